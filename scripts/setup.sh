@@ -26,6 +26,8 @@ PACKAGES=(
   openssl python3 zip p7zip-full nginx curl
   # Window tests: Korean glyphs for Wine's dialogs, and screenshots of the virtual display.
   fonts-nanum imagemagick
+  # Pictures of the programs are drawn at build time.
+  python3-pil
 )
 
 packages_missing() {

@@ -1,0 +1,40 @@
+# The portal a build of the kit serves: host names and addresses that the programs build in.
+# Every value is a cache variable, so a portal sets its own with -D<name>=<value> when it
+# configures; the defaults are invented names under the reserved ".example" domain. The
+# values end up in one generated header, portal_config.h (updater/config/portal_config.h.in).
+#
+# The programs compare URL prefixes over the whole configured base, so names of any length
+# work. A portal keeps its patch servers, delivery host and statistics host inside its cookie
+# domain (so the log-in cookies reach them), and its update pages inside one of the accepted
+# domain suffixes.
+
+set(ZV_PORTAL_PATCH_HOST_1 "gamepatch01.zarvo.example" CACHE STRING
+  "First patch server (port 30109): the script URL must start with http://<host>:30109/")
+set(ZV_PORTAL_PATCH_HOST_2 "gamepatch02.zarvo.example" CACHE STRING
+  "Second patch server (port 49254), tried when the first fails")
+set(ZV_PORTAL_PATCH_HOST_3 "gamepatch03.zarvo.example" CACHE STRING
+  "Third patch server (port 28547), tried when the second fails")
+set(ZV_PORTAL_CDN_HOST "download-cdn.zarvo.example" CACHE STRING
+  "Content-delivery host: run wizard archives under http://<host>/Common/")
+set(ZV_PORTAL_TEST_SERVER "172.16.100.200" CACHE STRING
+  "Internal test server's IPv4 address: run wizard archives under http://<address>/")
+set(ZV_PORTAL_TEST_NETWORK "172.16.10." CACHE STRING
+  "Internal test network: the first three octets with their dots; scripts there are fetched once")
+set(ZV_PORTAL_WEB_URL "http://www.zarvo.example" CACHE STRING
+  "The portal's main web address, under which the log-in cookies are set")
+set(ZV_PORTAL_COOKIE_DOMAIN ".zarvo.example" CACHE STRING
+  "Domain of the log-in cookies, with its leading dot")
+set(ZV_PORTAL_DOMAIN_SUFFIX_1 ".zarvo.example" CACHE STRING
+  "Accepted domain suffix of update URLs (with its leading dot)")
+set(ZV_PORTAL_DOMAIN_SUFFIX_2 ".zarvogames.example" CACHE STRING
+  "Accepted domain suffix of update URLs (with its leading dot)")
+set(ZV_PORTAL_DOMAIN_SUFFIX_3 ".zarvo-play.example" CACHE STRING
+  "Accepted domain suffix of update URLs (with its leading dot)")
+set(ZV_PORTAL_REPORT_HOST "stats.zarvo.example" CACHE STRING
+  "Host of the default statistics page, used when a start names none")
+
+set(_zv_portal_header_dir ${CMAKE_BINARY_DIR}/generated/portal)
+configure_file(${PROJECT_SOURCE_DIR}/updater/config/portal_config.h.in
+  ${_zv_portal_header_dir}/portal_config.h @ONLY)
+add_library(zv_portal_config INTERFACE)
+target_include_directories(zv_portal_config INTERFACE ${_zv_portal_header_dir})
