@@ -41,3 +41,22 @@ TEST(BrowserNameTest, SurrogateHostIsFoundInAnyCase) {
 }
 
 }  // namespace
+
+#include "portal_cookie_text.h"
+
+namespace {
+
+TEST(PortalCookieTest, ValuesCannotAddAttributesOrLines) {
+  std::string cookie;
+  ASSERT_TRUE(BuildPortalCookie("SSOValidate", "a1b2=c+/==", ".p.example", &cookie));
+  EXPECT_EQ(cookie, "SSOValidate=a1b2=c+/==; path=/; domain=.p.example");
+  ASSERT_TRUE(BuildPortalCookie("zarvo", "", ".p.example", &cookie));
+  EXPECT_EQ(cookie, "zarvo=; path=/; domain=.p.example");
+  for (const char* bad : {"x; domain=.evil.test", "x\r\nSet-Cookie: y=1", "a,b", "tab\there", "del\x7f"}) {
+    cookie = "unchanged";
+    EXPECT_FALSE(BuildPortalCookie("zarvo", bad, ".p.example", &cookie)) << bad;
+    EXPECT_EQ(cookie, "unchanged");
+  }
+}
+
+}  // namespace
