@@ -26,6 +26,7 @@ struct Options {
   DWORD timeout_ms = 10000;
   std::wstring button;
   long progress_at_least = -1;
+  UINT virtual_key = 0;
 };
 
 std::string ToUtf8(const std::wstring& text) {
@@ -222,6 +223,17 @@ int ButtonId(const std::wstring& name) {
   return (end != name.c_str() && *end == L'\0' && id > 0) ? static_cast<int>(id) : 0;
 }
 
+// The button `id` below window, or null.
+HWND FindButton(HWND window, int id) {
+  HWND button = nullptr;
+  for (HWND child : Descendants(window)) {
+    if (GetDlgCtrlID(child) == id && _wcsicmp(ClassOf(child).c_str(), L"Button") == 0) button = child;
+  }
+  return button;
+}
+
+// press: the button's command, as the dialog manager sends it; click: a left click at the
+// button's centre, which the button itself turns into its command.
 int Press(const Options& options) {
   const int id = ButtonId(options.button);
   if (id == 0) {
@@ -230,17 +242,41 @@ int Press(const Options& options) {
   }
   HWND window = nullptr;
   if (!WaitForWindow(options, &window)) return TimedOut(options, "waiting to press a button in");
-  HWND button = nullptr;
-  for (HWND child : Descendants(window)) {
-    if (GetDlgCtrlID(child) == id && _wcsicmp(ClassOf(child).c_str(), L"Button") == 0) button = child;
-  }
+  HWND button = FindButton(window, id);
   if (button == nullptr) {
     Err("no button " + std::to_string(id) + " in " + DescribeWindow(window));
     return kNoButton;
   }
   Out(DescribeWindow(window));
   Out(DescribeControl(button));
-  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  if (options.command == L"click") {
+    RECT area;
+    GetClientRect(button, &area);
+    const LPARAM centre = MAKELPARAM(area.right / 2, area.bottom / 2);
+    PostMessageW(button, WM_MOUSEMOVE, 0, centre);
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    PostMessageW(button, WM_LBUTTONUP, 0, centre);
+  } else {
+    PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  }
+  return kDone;
+}
+
+// A key press and release, posted to the window's focused control (or the window), so it
+// passes the program's message loop as a typed key does.
+int Key(const Options& options) {
+  HWND window = nullptr;
+  if (!WaitForWindow(options, &window)) return TimedOut(options, "waiting to type into");
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  HWND target = window;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus != nullptr) {
+    target = info.hwndFocus;
+  }
+  Out(DescribeWindow(window));
+  const UINT scan = MapVirtualKeyW(options.virtual_key, 0);
+  PostMessageW(target, WM_KEYDOWN, options.virtual_key, static_cast<LPARAM>(1 | (scan << 16)));
+  PostMessageW(target, WM_KEYUP, options.virtual_key, static_cast<LPARAM>(1 | (scan << 16) | 0xC0000000u));
   return kDone;
 }
 
@@ -249,7 +285,8 @@ int Run(const Options& options) {
     ListWindows(options.pid, false);
     return kDone;
   }
-  if (options.command == L"press") return Press(options);
+  if (options.command == L"press" || options.command == L"click") return Press(options);
+  if (options.command == L"key") return Key(options);
   if (options.command == L"close") {
     HWND window = nullptr;
     if (!WaitForWindow(options, &window)) return TimedOut(options, "waiting to close");
@@ -277,8 +314,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
   if (argc < 2) return false;
   options->command = argv[1];
   const std::wstring& command = options->command;
-  if (command != L"wait" && command != L"read" && command != L"press" && command != L"close" && command != L"gone" &&
-      command != L"list") {
+  if (command != L"wait" && command != L"read" && command != L"press" && command != L"click" && command != L"key" &&
+      command != L"close" && command != L"gone" && command != L"list") {
     return false;
   }
   for (int i = 2; i < argc; ++i) {
@@ -296,6 +333,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->timeout_ms = static_cast<DWORD>(std::wcstoul(value, nullptr, 10));
     } else if (name == L"--button") {
       options->button = value;
+    } else if (name == L"--vk") {
+      options->virtual_key = static_cast<UINT>(std::wcstoul(value, nullptr, 10));
     } else if (name == L"--progress-at-least") {
       options->progress_at_least = std::wcstol(value, nullptr, 10);
     } else {
@@ -303,7 +342,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     }
   }
   if (command != L"list" && options->window_class.empty()) return false;
-  if (command == L"press" && options->button.empty()) return false;
+  if ((command == L"press" || command == L"click") && options->button.empty()) return false;
+  if (command == L"key" && options->virtual_key == 0) return false;
   return true;
 }
 
@@ -316,8 +356,8 @@ int main() {
   const bool parsed = argv != nullptr && ParseOptions(argc, argv, &options);
   if (argv != nullptr) LocalFree(argv);
   if (!parsed) {
-    Err("usage: zv_uidriver wait|read|press|close|gone|list --class C [--title T] [--pid P] [--timeout MS] "
-        "[--button yes|no|ok|cancel|ID] [--progress-at-least N]");
+    Err("usage: zv_uidriver wait|read|press|click|key|close|gone|list --class C [--title T] [--pid P] "
+        "[--timeout MS] [--button yes|no|ok|cancel|ID] [--vk KEY] [--progress-at-least N]");
     return kUsage;
   }
   return Run(options);
