@@ -63,7 +63,7 @@ TEST(MyBitmapTest, DrawTransparentNeedsABitmap) {
 class WindowShapeTest : public testing::Test {
  protected:
   void SetUp() override {
-    window_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr, nullptr,
+    window_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 10, 10, 60, 40, nullptr, nullptr,
                               TestModule(), nullptr);
     ASSERT_NE(nullptr, window_);
   }

@@ -116,7 +116,7 @@ TEST(ModalDialogTest, IsAPlainDialogThatAnotherThreadCanEnd) {
 }
 
 TEST(ModalDialogTest, DisablesItsOwnerWhileItRuns) {
-  const HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+  const HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
                                      TestModule(), nullptr);
   ASSERT_NE(nullptr, owner);
   CTestDialog dialog;

@@ -217,6 +217,7 @@ TEST_F(StripButtonTest, AutomaticCheckBoxTogglesOnClick) {
 // default command), which shows that the keys arrive.
 TEST_F(StripButtonTest, SpaceAndEnterOnTheFocusedButtonDoNothing) {
   ASSERT_TRUE(button_.SetStrip(TestModule(), IDB_TEST_STRIP4, 4, nullptr));
+  ShowWindow(dialog_, SW_SHOW);  // focus needs an active window
   const HWND plain = GetDlgItem(dialog_, IDC_TEST_PLAIN_BUTTON);
   const struct {
     const char* what;
