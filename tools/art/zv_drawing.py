@@ -78,7 +78,7 @@ def supersampled(size, draw, factor=4):
     down, for smooth edges."""
     big = Image.new("RGBA", (size[0] * factor, size[1] * factor), (0, 0, 0, 0))
     draw(ImageDraw.Draw(big), factor)
-    return big.resize(size, Image.LANCZOS)
+    return big.resize(size, Image.BOX)  # area average: exact on whole pixels, smooth on curves
 
 
 def text_size(draw, text, text_font):

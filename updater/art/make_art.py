@@ -115,36 +115,40 @@ def busy_frames(picture):
     return frames
 
 
+def pill(size, fill_top, fill_bottom, border, k=4):
+    """An RGBA button face: a pill with a 1-pixel ring and a fill blending from top to bottom."""
+    w, h = size[0] * k, size[1] * k
+    outer = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(outer).rounded_rectangle((0, 0, w - 1, h - 1), radius=h / 2, fill=255)
+    inner = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(inner).rounded_rectangle((k, k, w - 1 - k, h - 1 - k), radius=h / 2 - k, fill=255)
+    face = Image.new("RGBA", (w, h))
+    rows = ImageDraw.Draw(face)
+    for y in range(h):
+        rows.line([(0, y), (w, y)], fill=zd.mix(fill_top, fill_bottom, y / (h - 1)))
+    face.putalpha(ImageChops.multiply(face.getchannel("A"), inner))
+    ring = Image.new("RGBA", (w, h), border[:3] + (0,))
+    ring.putalpha(ImageChops.subtract(outer, inner).point(lambda v: v * border[3] // 255))
+    face.alpha_composite(ring)
+    return face.resize(size, Image.BOX)
+
+
 def button_strip(picture):
     x0, y0 = BUTTON_AT
     w, h = BUTTON_SIZE
     under = picture.crop((x0, y0, x0 + w, y0 + h)).convert("RGBA")
     label_font = zd.font("NanumBarunGothicBold.ttf", 13)
     looks = [
-        # fill top, fill bottom, border, text, text offset
-        ((255, 255, 255, 52), (255, 255, 255, 18), (255, 255, 255, 150), zd.WHITE, 0),         # normal
-        ((140, 235, 250, 120), (60, 190, 215, 80), (255, 255, 255, 240), zd.WHITE, 0),         # hover
-        ((0, 12, 30, 120), (0, 30, 50, 90), (150, 220, 235, 200), (215, 238, 244), 1),         # pressed
+        # fill top, fill bottom, ring, text, text offset
+        ((255, 255, 255, 60), (255, 255, 255, 16), (255, 255, 255, 150), zd.WHITE, 0),         # normal
+        ((110, 215, 235, 190), (30, 150, 180, 170), (255, 255, 255, 255), zd.WHITE, 0),        # hover
+        ((0, 8, 22, 170), (10, 40, 60, 140), (140, 215, 230, 220), (210, 236, 242), 1),        # pressed
         ((120, 130, 140, 60), (120, 130, 140, 40), (170, 180, 190, 110), (150, 160, 170), 0),  # disabled
     ]
     strip = Image.new("RGB", (w, h * len(looks)))
-    for index, (top, bottom, border, text, offset) in enumerate(looks):
-        def draw(d, k, top=top, bottom=bottom, border=border):
-            box = (0.5 * k, 0.5 * k, (w - 0.5) * k, (h - 0.5) * k)
-            d.rounded_rectangle(box, radius=(h / 2 - 0.5) * k, fill=border)
-            inner = (1.6 * k, 1.6 * k, (w - 1.6) * k, (h - 1.6) * k)
-            # The fill's vertical blend, clipped to the inner pill by drawing it line by line.
-            fill = Image.new("RGBA", (w * k, h * k), (0, 0, 0, 0))
-            fd = ImageDraw.Draw(fill)
-            for y in range(h * k):
-                fd.line([(0, y), (w * k, y)], fill=zd.mix(top, bottom, y / (h * k - 1)))
-            pill = Image.new("L", (w * k, h * k), 0)
-            ImageDraw.Draw(pill).rounded_rectangle(inner, radius=(h / 2 - 1.6) * k, fill=255)
-            d._image.paste((0, 0, 0, 0), (0, 0), pill)  # the border stays as a ring
-            d._image.paste(fill, (0, 0), ImageChops.multiply(pill, fill.getchannel("A")))
-        layer = zd.supersampled((w, h), draw)
+    for index, (top, bottom, ring, text, offset) in enumerate(looks):
         image = under.copy()
-        image.alpha_composite(layer)
+        image.alpha_composite(pill((w, h), top, bottom, ring))
         zd.draw_text_centred(image, w / 2, 7 + offset, BUTTON_LABEL, label_font, text,
                              shadow=(0, 0, 0, 90) if index != 3 else None)
         strip.paste(image.convert("RGB"), (0, h * index))
