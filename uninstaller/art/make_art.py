@@ -1,167 +1,79 @@
 #!/usr/bin/env python3
-"""Draws the uninstaller's pictures: the status window's banner (24-bit BMP) and the program
-icon (16x16 and 32x32, 32-bit with alpha). Usage: make_art.py <output folder>"""
+"""Draws the uninstaller's pictures with Pillow and the Nanum fonts: the status window's
+banner (400 x 60, 24-bit BMP) and the program icon (16, 32 and 48 pixels with alpha).
+Usage: make_art.py <output folder>"""
 
-import struct
 import sys
 from pathlib import Path
 
+from PIL import Image, ImageDraw
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "art"))
+import zv_drawing as zd  # noqa: E402
+
 BANNER_WIDTH, BANNER_HEIGHT = 400, 60
-
-# 5x7 letters for the banner's word mark.
-GLYPHS = {
-    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "I": ["111", "010", "010", "010", "010", "010", "111"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    " ": ["00", "00", "00", "00", "00", "00", "00"],
-}
+SUBTITLE_COLOUR = (170, 225, 232)
 
 
-def mix(a, b, t):
-    return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
-
-
-class Canvas:
-    def __init__(self, width, height, fill=(0, 0, 0, 0)):
-        self.width, self.height = width, height
-        self.pixels = [[fill] * width for _ in range(height)]
-
-    def blend(self, x, y, colour, alpha=1.0):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            r, g, b, a = self.pixels[y][x]
-            cr, cg, cb = colour
-            out_a = alpha + a / 255 * (1 - alpha)
-            if out_a <= 0:
-                return
-            def channel(c, old):
-                return round((c * alpha + old * a / 255 * (1 - alpha)) / out_a)
-            self.pixels[y][x] = (channel(cr, r), channel(cg, g), channel(cb, b), round(out_a * 255))
-
-    def rect(self, x0, y0, x1, y1, colour, alpha=1.0):
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                self.blend(x, y, colour, alpha)
-
-    def text(self, word, x, y, scale, colour, alpha=1.0):
-        for letter in word:
-            rows = GLYPHS[letter]
-            for row, bits in enumerate(rows):
-                for col, bit in enumerate(bits):
-                    if bit == "1":
-                        self.rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale,
-                                  colour, alpha)
-            x += (len(rows[0]) + 1) * scale
-        return x
+def box_mark(d, k, x, y):
+    """A box with its lid lifted, 30 x 30 from (x, y), in white lines 2 pixels wide."""
+    white = zd.WHITE + (255,)
+    line = 2 * k
+    d.rectangle(((x + 2) * k, (y + 8) * k, (x + 30) * k, (y + 30) * k), outline=white, width=line)
+    d.polygon([((x + 0) * k, (y + 3) * k), ((x + 29) * k, (y - 2) * k), ((x + 30) * k, (y + 1) * k),
+               ((x + 1) * k, (y + 6) * k)], fill=white)
 
 
 def banner():
-    left, right = (22, 38, 74), (24, 120, 138)
-    canvas = Canvas(BANNER_WIDTH, BANNER_HEIGHT)
-    for y in range(BANNER_HEIGHT):
-        for x in range(BANNER_WIDTH):
-            t = x / (BANNER_WIDTH - 1) * 0.85 + y / (BANNER_HEIGHT - 1) * 0.15
-            canvas.pixels[y][x] = mix(left, right, t) + (255,)
-    # Soft diagonal bands on the right.
-    for band in range(5):
-        start = 230 + band * 34
-        for y in range(BANNER_HEIGHT):
-            for x in range(start - y // 2, start - y // 2 + 14):
-                canvas.blend(x, y, (255, 255, 255), 0.05 + 0.02 * band)
-    # The mark: a box with its lid lifted.
-    white = (255, 255, 255)
-    canvas.rect(18, 24, 46, 26, white)
-    canvas.rect(18, 26, 20, 46, white)
-    canvas.rect(44, 26, 46, 46, white)
-    canvas.rect(18, 44, 46, 46, white)
-    for i in range(30):
-        canvas.rect(16 + i, 17 - i // 6, 17 + i, 20 - i // 6, white)
-    end = canvas.text("ZARVO", 62, 15, 3, white)
-    canvas.text("UNINSTALL", end + 10, 24, 2, (170, 225, 232))
-    canvas.rect(62, 44, 380, 45, (255, 255, 255), 0.35)
-    return canvas
+    picture = zd.gradient((BANNER_WIDTH, BANNER_HEIGHT), zd.NAVY, zd.TEAL, x_weight=0.85).convert("RGBA")
+
+    def decorate(d, k):
+        # Soft diagonal bands on the right.
+        for band in range(5):
+            start = (230 + band * 34) * k
+            d.polygon([(start, 0), (start + 14 * k, 0), (start + 14 * k - BANNER_HEIGHT * k // 2, BANNER_HEIGHT * k),
+                       (start - BANNER_HEIGHT * k // 2, BANNER_HEIGHT * k)],
+                      fill=(255, 255, 255, round(255 * (0.05 + 0.02 * band))))
+        box_mark(d, k, 16, 16)
+        d.rectangle((62 * k, 44 * k, 380 * k, 45 * k), fill=(255, 255, 255, 90))
+    picture.alpha_composite(zd.supersampled((BANNER_WIDTH, BANNER_HEIGHT), decorate))
+
+    # The word mark and its subtitle on one baseline.
+    draw = ImageDraw.Draw(picture)
+    word = zd.font("NanumSquareB.ttf", 28)
+    draw.text((62, 38), "ZARVO", font=word, fill=zd.WHITE, anchor="ls")
+    end = 62 + draw.textlength("ZARVO", font=word)
+    draw.text((end + 10, 38), "UNINSTALL", font=zd.font("NanumSquareR.ttf", 16), fill=SUBTITLE_COLOUR, anchor="ls")
+    return picture.convert("RGB")
 
 
 def icon(size):
-    canvas = Canvas(size, size)
-    s = size / 32
-    teal, navy, white = (24, 120, 138), (22, 38, 74), (255, 255, 255)
-    radius = 6 * s
-    for y in range(size):
-        for x in range(size):
-            cx = min(max(x + 0.5, radius), size - radius)
-            cy = min(max(y + 0.5, radius), size - radius)
-            inside = (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius ** 2
-            if inside:
-                canvas.pixels[y][x] = mix(navy, teal, (x + y) / (2 * size)) + (255,)
+    """A bin on a rounded navy-to-teal tile, on a 16-unit grid so strokes fall on whole pixels."""
+    u = size / 16
 
-    def box(x0, y0, x1, y1, colour):
-        canvas.rect(round(x0 * s), round(y0 * s), max(round(x1 * s), round(x0 * s) + 1),
-                    max(round(y1 * s), round(y0 * s) + 1), colour)
+    def draw(d, k):
+        g = u * k
+        white = zd.WHITE + (255,)
+        d.rectangle((2 * g, 3 * g, 14 * g, 5 * g), fill=white)     # lid
+        d.rectangle((6 * g, 1 * g, 10 * g, 3 * g), fill=white)     # handle
+        d.rectangle((4 * g, 6 * g, 12 * g, 15 * g), fill=white)    # body
+        teal = zd.TEAL + (255,)
+        d.rectangle((6 * g, 8 * g, 7 * g, 13 * g), fill=teal)      # grooves
+        d.rectangle((9 * g, 8 * g, 10 * g, 13 * g), fill=teal)
 
-    # A bin: lid, handle and body with two grooves.
-    box(8, 8, 24, 10, white)
-    box(13, 6, 19, 8, white)
-    box(10, 11, 22, 26, white)
-    box(13, 13, 14, 24, teal)
-    box(18, 13, 19, 24, teal)
-    return canvas
-
-
-def bmp_bytes(canvas):
-    row_size = (canvas.width * 3 + 3) & ~3
-    rows = []
-    for y in range(canvas.height - 1, -1, -1):
-        row = bytearray()
-        for r, g, b, _ in canvas.pixels[y]:
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        rows.append(bytes(row))
-    data = b"".join(rows)
-    header = struct.pack("<IiiHHIIiiII", 40, canvas.width, canvas.height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return struct.pack("<2sIHHI", b"BM", 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + data
-
-
-def icon_image(canvas):
-    size = canvas.width
-    xor = bytearray()
-    for y in range(size - 1, -1, -1):
-        for r, g, b, a in canvas.pixels[y]:
-            xor += bytes((b, g, r, a))
-    mask_row = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for y in range(size - 1, -1, -1):
-        bits = bytearray(mask_row)
-        for x, (_, _, _, a) in enumerate(canvas.pixels[y]):
-            if a == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return header + bytes(xor) + bytes(mask)
-
-
-def ico_bytes(canvases):
-    images = [icon_image(c) for c in canvases]
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for canvas, image in zip(canvases, images):
-        out += struct.pack("<BBBBHHII", canvas.width, canvas.height, 0, 0, 1, 32, len(image), offset)
-        offset += len(image)
-    return out + b"".join(images)
+    tile = zd.gradient((size, size), zd.NAVY, zd.TEAL, x_weight=0.5).convert("RGBA")
+    tile.alpha_composite(zd.supersampled((size, size), draw, factor=8))
+    corners = zd.supersampled((size, size), lambda d, k: d.rounded_rectangle(
+        (0, 0, size * k - 1, size * k - 1), radius=3.5 * u * k, fill=(255, 255, 255, 255)), factor=8)
+    tile.putalpha(corners.getchannel("A"))
+    return tile
 
 
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    (out / "banner.bmp").write_bytes(bmp_bytes(banner()))
-    (out / "uninstaller.ico").write_bytes(ico_bytes([icon(32), icon(16)]))
+    zd.save_bmp(banner(), out / "banner.bmp")
+    zd.save_ico([icon(48), icon(32), icon(16)], out / "uninstaller.ico")
 
 
 if __name__ == "__main__":
