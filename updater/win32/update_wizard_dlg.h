@@ -16,7 +16,7 @@
 #include "my_button.h"
 #include "trans_region.h"
 #include "update_result.h"
-#include "win32/scoped_handle.h"
+#include "scoped_handle.h"
 
 class CZVWorkerLink;
 
