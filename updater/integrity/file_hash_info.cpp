@@ -90,6 +90,7 @@ bool CFileHashInfo::VerifyStream(const std::string& path, bool fall_back_to_file
     return true;
   }
   const std::string calc_hash = FinishDigest();
+  ++comparison_count_;
   ZVTrace("Verify(stream) :  filename[%s]  org-hash[%s]  calc-hash[%s] check_type[%d]", path.c_str(),
           org_hash, calc_hash.c_str(), static_cast<int>(check_type_));
   if (DigestTextEquals(org_hash, calc_hash)) return true;
@@ -109,6 +110,7 @@ bool CFileHashInfo::VerifyFile(const std::string& path, const char* expected) {
   }
   std::string calc_hash;
   if (!HashFile(path, &calc_hash)) ZVTrace("Verify :  cannot read file[%s]", path.c_str());
+  ++comparison_count_;
   ZVTrace("Verify :  filename[%s]  org-hash[%s]  calc-hash[%s] check_type[%d]", path.c_str(), org_hash,
           calc_hash.c_str(), static_cast<int>(check_type_));
   // An unreadable file has no digest to match, so it counts as a mismatch.

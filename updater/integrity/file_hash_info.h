@@ -58,6 +58,19 @@ class CFileHashInfo {
   // check type is 2 from the start of the download, stays 2 when it fails and is the list's
   // "CheckType" (0 when absent) after it succeeded.
   int32_t Load(const char* script_url);
+
+  // Sends one entry of the hash-check report (hash_check_query.h) to report_url, or to the
+  // portal's default report page when it is empty: a GET whose answer is not read. The
+  // program name is the process-wide one. file_or_text is reduced to its bare file name
+  // unless grid_error is kHashCheckClosingGridError. True when the request was answered
+  // with success.
+  bool SendHashCheckEntry(const std::string& report_url, const std::string& file_or_text,
+                          int32_t launcher_error, int32_t grid_error) const;
+  // Sends the hash-check report: one entry per path of the mismatch list, in order, then
+  // the closing entry with the system description (DescribeSystem). Failed entries are
+  // not retried; the result is the closing entry's.
+  bool SendHashCheckReport(const std::string& report_url, int32_t launcher_error,
+                           int32_t avatar_version) const;
 #endif
 
   int32_t GetCheckType() const { return check_type_; }
@@ -71,6 +84,10 @@ class CFileHashInfo {
   // Full paths of the files whose verification found a mismatch, in the order found.
   const std::vector<std::string>& GetMismatchList() const { return mismatches_; }
 
+  // How many times a computed digest was compared with an expected one (a stream check
+  // that falls back to the file compares twice).
+  int32_t GetComparisonCount() const { return comparison_count_; }
+
  private:
   // The map's digest for path's bare name, else expected when it is given, else null.
   const char* FindExpectedDigest(const std::string& path, const char* expected) const;
@@ -82,6 +99,7 @@ class CFileHashInfo {
   int32_t check_type_ = kCheckStrict;
   std::map<std::string, std::string> digests_;
   std::vector<std::string> mismatches_;
+  int32_t comparison_count_ = 0;
   std::unique_ptr<CryptoPP::SHA1> sha1_;
 };
 

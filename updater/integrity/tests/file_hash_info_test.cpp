@@ -149,10 +149,13 @@ TEST(FileHashInfoTest, CheckTypeDecidesWhatAMismatchDoes) {
     EXPECT_EQ(info.GetMismatchList(), recorded) << c.what;
     if (c.check_type == CFileHashInfo::kCheckOff) {
       EXPECT_TRUE(traces.lines().empty()) << c.what;
+      EXPECT_EQ(info.GetComparisonCount(), 0) << c.what;
     } else {
       EXPECT_EQ(traces.Matching("Verify(stream) :").size(), c.mode == kFile ? 0u : 1u) << c.what;
       const bool file_hashed = c.mode == kFile || (c.mode == kStreamWithFallback && !c.stream_right);
       EXPECT_EQ(traces.Matching("Verify :").size(), file_hashed ? 1u : 0u) << c.what;
+      // Every digest compared counts, the stream's and the file's that overrules it.
+      EXPECT_EQ(info.GetComparisonCount(), (c.mode == kFile ? 0 : 1) + (file_hashed ? 1 : 0)) << c.what;
     }
   }
 }
@@ -198,6 +201,7 @@ TEST(FileHashInfoTest, WithoutAnyExpectedDigestNothingIsHashedOrTraced) {
     EXPECT_TRUE(info.VerifyFile(file.path(), caller_digest));
     EXPECT_TRUE(traces.lines().empty());
     EXPECT_TRUE(info.GetMismatchList().empty());
+    EXPECT_EQ(info.GetComparisonCount(), 0);
   }
 }
 
