@@ -6,7 +6,7 @@ Usage: make_art.py <output folder>"""
 import sys
 from pathlib import Path
 
-from PIL import Image, ImageDraw
+from PIL import ImageDraw
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "art"))
 import zv_drawing as zd  # noqa: E402

@@ -45,6 +45,11 @@ bool IsEnterOrSpace(const MSG* message) {
 
 }  // namespace
 
+CMyButton::~CMyButton() {
+  Apply(machine_.ReleaseCapture());
+  UnsubclassWindow();
+}
+
 bool CMyButton::SetStrip(HINSTANCE module, UINT bitmap_id, int image_count, const char* sound) {
   CMyBitmap strip;
   strip.Load(module, bitmap_id);

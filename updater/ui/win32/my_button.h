@@ -18,7 +18,8 @@
 class CMyButton : public CZVSubclassedWindow {
  public:
   CMyButton() = default;
-  ~CMyButton() override = default;
+  // Gives back a held capture and the window's own procedure.
+  ~CMyButton() override;
 
   // Sets the picture strip: bitmap resource `bitmap_id` of `module` cut into `image_count`
   // images stacked from the top, and the sound file played on a press (none when null or

@@ -5,6 +5,8 @@
 
 #include <exception>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "trace.h"
 

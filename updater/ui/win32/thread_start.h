@@ -11,6 +11,6 @@
 #include "win32/scoped_handle.h"
 
 // Starts `body` at once on a new thread (normal priority, default stack). Returns the
-// thread's handle, or an invalid one (with the thread's last error set) when it could not
-// be started. `thread_id`, when given, receives the thread's id (0 on failure).
+// thread's handle, or an invalid one when it could not be started (GetLastError says why).
+// `thread_id`, when given, receives the thread's id (0 on failure).
 CScopedKernelHandle ZVStartThread(std::function<void()> body, DWORD* thread_id = nullptr);
