@@ -16,14 +16,14 @@ namespace {
 class ScratchRoot {
  public:
   ScratchRoot() : path_("Software\\zvkit-tests\\report-" + std::to_string(GetCurrentProcessId())) {
-    RegDeleteTree(path_);
+    DeleteKeyTree(path_);
     EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, root_.Receive(),
                               nullptr),
               ERROR_SUCCESS);
   }
   ~ScratchRoot() {
     root_.Close();
-    RegDeleteTree(path_);
+    DeleteKeyTree(path_);
   }
 
   HKEY Get() const { return root_.Get(); }
@@ -48,13 +48,13 @@ class ScratchRoot {
 
  private:
   // Deletes a key with its subkeys, deepest first (RegDeleteTree needs Vista).
-  static void RegDeleteTree(const std::string& path) {
+  static void DeleteKeyTree(const std::string& path) {
     CScopedRegKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS) return;
     char name[256];
     DWORD length = sizeof(name);
     while (RegEnumKeyExA(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-      RegDeleteTree(path + "\\" + name);
+      DeleteKeyTree(path + "\\" + name);
       length = sizeof(name);
     }
     key.Close();
