@@ -9,8 +9,8 @@
 
 bool CFileHashInfo::SendHashCheckEntry(const std::string& report_url, const std::string& file_or_text,
                                        int32_t launcher_error, int32_t grid_error) const {
-  const std::string url = BuildHashCheckEntryUrl(report_url, GetUpdateValues().program_name, file_or_text,
-                                                 launcher_error, grid_error);
+  const std::string url =
+      BuildHashCheckEntryUrl(report_url, GetUpdateValues().program_name, file_or_text, launcher_error, grid_error);
   CZVGetHTTP fetcher;
   const ZVFetchResult result = fetcher.Open(url.c_str(), 0);
   if (result != ZVFR_SUCCESS) ZVTrace("hash check report not sent[%d] url[%s]", static_cast<int>(result), url.c_str());

@@ -1,6 +1,8 @@
 // Building the request URL of a hash-check report entry.
 #include "hash_check_query.h"
 
+#include <cstring>
+
 #include "mbcs_text.h"
 #include "portal_config.h"
 
@@ -13,20 +15,18 @@ namespace {
 //   fragment that is never sent, '%' starts an escape and '+' means a blank to form
 //   decoders: left alone, any of them lets a value end early, add a parameter or be read
 //   as something else;
-// - '/' may appear in a query, but the HTTP stack canonicalises the request target like a
-//   path and could fold "/./" and "/../" inside the value.
+// - '/' may appear in a query, but the HTTP stack canonicalises the whole request target
+//   as a path: Wine's WinInet sends "/r.asp?a=x/../y" as "/y".
 // The rest of what a query may carry stays readable, so "(32) , Browser:" arrives as
 // "(32)%20,%20Browser:".
+constexpr char kLiteralPunctuation[] =
+    "-._~"     // unreserved
+    "!$'()*,"  // sub-delimiters without a role in a query
+    ":@?";
+
 bool StaysLiteral(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  switch (c) {
-    case '-': case '.': case '_': case '~':                       // unreserved
-    case '!': case '$': case '\'': case '(': case ')': case '*': case ',':  // harmless sub-delims
-    case ':': case '@': case '?':
-      return true;
-    default:
-      return false;
-  }
+  return c != '\0' && std::strchr(kLiteralPunctuation, c) != nullptr;
 }
 
 std::string BareFileName(const std::string& path) {
@@ -58,13 +58,10 @@ std::string PercentEncodeQueryValue(const std::string& value) {
 }
 
 std::string BuildHashCheckEntryUrl(const std::string& report_url, const std::string& program_name,
-                                   const std::string& file_or_text, int32_t launcher_error,
-                                   int32_t grid_error) {
-  const std::string value =
-      grid_error == kHashCheckClosingGridError ? file_or_text : BareFileName(file_or_text);
+                                   const std::string& file_or_text, int32_t launcher_error, int32_t grid_error) {
+  const std::string value = grid_error == kHashCheckClosingGridError ? file_or_text : BareFileName(file_or_text);
   return HashCheckReportUrlOrDefault(report_url) + "?GameCode=" + PercentEncodeQueryValue(program_name) +
          "&contentType=hashcheck&iRunType=0&IsPageStyle=0&IsAgree=0&IsAgreeStartPage=0" +
-         "&iReturnGridError=" + std::to_string(grid_error) +
-         "&iReturnLauncherError=" + std::to_string(launcher_error) +
+         "&iReturnGridError=" + std::to_string(grid_error) + "&iReturnLauncherError=" + std::to_string(launcher_error) +
          "&strErrorFileName=" + PercentEncodeQueryValue(value);
 }

@@ -24,5 +24,4 @@ std::string PercentEncodeQueryValue(const std::string& value);
 // separator unless grid_error is kHashCheckClosingGridError. report_url is used as given
 // (the default page when empty); the fetcher refuses one with control characters.
 std::string BuildHashCheckEntryUrl(const std::string& report_url, const std::string& program_name,
-                                   const std::string& file_or_text, int32_t launcher_error,
-                                   int32_t grid_error);
+                                   const std::string& file_or_text, int32_t launcher_error, int32_t grid_error);

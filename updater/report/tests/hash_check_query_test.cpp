@@ -1,10 +1,11 @@
+#include "hash_check_query.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "hash_check_query.h"
 #include "portal_config.h"
 #include "report_test_support.h"
 
@@ -14,9 +15,12 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 
 // The parameters a report entry should carry.
 Parameters Expected(const std::string& program, int32_t grid, int32_t launcher, const std::string& value) {
-  return {{"GameCode", program},         {"contentType", "hashcheck"},
-          {"iRunType", "0"},             {"IsPageStyle", "0"},
-          {"IsAgree", "0"},              {"IsAgreeStartPage", "0"},
+  return {{"GameCode", program},
+          {"contentType", "hashcheck"},
+          {"iRunType", "0"},
+          {"IsPageStyle", "0"},
+          {"IsAgree", "0"},
+          {"IsAgreeStartPage", "0"},
           {"iReturnGridError", std::to_string(grid)},
           {"iReturnLauncherError", std::to_string(launcher)},
           {"strErrorFileName", value}};
@@ -65,8 +69,7 @@ TEST(HashCheckQuery, ValuesAreEncodedOnlyWhereAQueryCannotCarryThem) {
     std::string value;
     const char* encoded;
   } cases[] = {
-      {"a description stays readable",
-       "Windows 6.1.7601_Service Pack 1(32) , Browser:IE 8.0 , Avatar Ver:0",
+      {"a description stays readable", "Windows 6.1.7601_Service Pack 1(32) , Browser:IE 8.0 , Avatar Ver:0",
        "Windows%206.1.7601_Service%20Pack%201(32)%20,%20Browser:IE%208.0%20,%20Avatar%20Ver:0"},
       {"query delimiters, escape and plus", "a&b=c;d#e%f+g", "a%26b%3Dc%3Bd%23e%25f%2Bg"},
       {"an escape-looking text is escaped again", "%41%2", "%2541%252"},
@@ -87,12 +90,9 @@ TEST(HashCheckQuery, HostileTextStaysInsideItsValue) {
   std::string every_byte;
   for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
   const std::vector<std::string> hostile = {
-      every_byte,
-      "x&GameCode=evil&iReturnGridError=0",
-      "x#fragment",
-      "x HTTP/1.1\r\nHost: evil.example\r\n\r\n",
-      "=&&==;;",
-      "+ %20 %zz %",
+      every_byte,   "x&GameCode=evil&iReturnGridError=0",
+      "x#fragment", "x HTTP/1.1\r\nHost: evil.example\r\n\r\n",
+      "=&&==;;",    "+ %20 %zz %",
   };
   for (const std::string& text : hostile) {
     // As the program name, as a file name and as the closing text.

@@ -77,7 +77,7 @@ std::string RequestTargetFault(const std::string& target) {
 
 const std::vector<std::string>& ReportParameterNames() {
   static const std::vector<std::string> names = {
-      "GameCode", "contentType", "iRunType", "IsPageStyle", "IsAgree", "IsAgreeStartPage",
+      "GameCode",         "contentType",          "iRunType",        "IsPageStyle", "IsAgree", "IsAgreeStartPage",
       "iReturnGridError", "iReturnLauncherError", "strErrorFileName"};
   return names;
 }

@@ -1,9 +1,9 @@
+#include "system_description.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "system_description.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,8 +21,8 @@ ZVSystemFacts Facts(uint32_t major, uint32_t minor, uint32_t build, const char* 
   return facts;
 }
 
-ZVSystemFacts WithRegistry(ZVSystemFacts facts, std::optional<std::string> product,
-                           std::optional<std::string> version, std::optional<std::string> build_lab) {
+ZVSystemFacts WithRegistry(ZVSystemFacts facts, std::optional<std::string> product, std::optional<std::string> version,
+                           std::optional<std::string> build_lab) {
   facts.product_name = std::move(product);
   facts.current_version = std::move(version);
   facts.build_lab = std::move(build_lab);
@@ -53,7 +53,8 @@ TEST(SystemDescription, VersionPlacesComeFromTheRegistryOnlyAfterVersion61) {
        "Windows 5.1.2600_Service Pack 3(32) , Browser:IE 6.0 , Avatar Ver:-1"},
       {"6.2 uses all three registry texts",
        WithRegistry(Facts(6, 2, 9200, "", true), "Windows 10 Pro", "6.3", "19041.vb_release.191206-1406"),
-       "browser 10.0.1", 0, "Windows 10 Pro 6.3.19041.vb_release.191206-1406_(64) , Browser:browser 10.0.1 , Avatar Ver:0"},
+       "browser 10.0.1", 0,
+       "Windows 10 Pro 6.3.19041.vb_release.191206-1406_(64) , Browser:browser 10.0.1 , Avatar Ver:0"},
       {"a text that could not be read leaves its default",
        WithRegistry(Facts(6, 2, 9200, "", true), "Windows 8", std::nullopt, std::nullopt), "IE 10.0", 3,
        "Windows 8 6.2.9200_(64) , Browser:IE 10.0 , Avatar Ver:3"},
@@ -71,10 +72,18 @@ TEST(SystemDescription, RegistryTextsAreForSystemsNewerThan61) {
     uint32_t minor;
     bool expected;
   } cases[] = {
-      {6, 1, false}, {6, 0, false}, {5, 11, false}, {0, 61, false},
-      {6, 2, true},  {6, 3, true},  {10, 0, true},  {5, 12, true}, {0, 62, true},
+      {6, 1, false},
+      {6, 0, false},
+      {5, 11, false},
+      {0, 61, false},
+      {6, 2, true},
+      {6, 3, true},
+      {10, 0, true},
+      {5, 12, true},
+      {0, 62, true},
       // Ten times this major wraps to 4 in 32 bits.
-      {429496730, 0, true}, {0xFFFFFFFFu, 0xFFFFFFFFu, true},
+      {429496730, 0, true},
+      {0xFFFFFFFFu, 0xFFFFFFFFu, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UsesRegistryVersionTexts(c.major, c.minor), c.expected) << c.major << "." << c.minor;

@@ -1,10 +1,9 @@
 // Reading the system's version and the registry facts of the system description.
-#include "system_facts.h"
-
 #include <cstring>
 
-#include "win32/scoped_handle.h"
+#include "system_facts.h"
 #include "update_values.h"
+#include "win32/scoped_handle.h"
 
 namespace {
 
