@@ -60,7 +60,10 @@ std::string PercentEncodeQueryValue(const std::string& value) {
 std::string BuildHashCheckEntryUrl(const std::string& report_url, const std::string& program_name,
                                    const std::string& file_or_text, int32_t launcher_error, int32_t grid_error) {
   const std::string value = grid_error == kHashCheckClosingGridError ? file_or_text : BareFileName(file_or_text);
-  return HashCheckReportUrlOrDefault(report_url) + "?GameCode=" + PercentEncodeQueryValue(program_name) +
+  // A statistics page that already carries a query of its own gets the report's fields after it.
+  const std::string url = HashCheckReportUrlOrDefault(report_url);
+  const char* joiner = url.find('?') == std::string::npos ? "?" : "&";
+  return url + joiner + "GameCode=" + PercentEncodeQueryValue(program_name) +
          "&contentType=hashcheck&iRunType=0&IsPageStyle=0&IsAgree=0&IsAgreeStartPage=0" +
          "&iReturnGridError=" + std::to_string(grid_error) + "&iReturnLauncherError=" + std::to_string(launcher_error) +
          "&strErrorFileName=" + PercentEncodeQueryValue(value);

@@ -36,6 +36,9 @@ TEST(HashCheckQuery, EntryUrlHasTheFixedFieldsInOrder) {
             std::string(kPortalDefaultReportUrl) +
                 "?GameCode=G&contentType=hashcheck&iRunType=0&IsPageStyle=0&IsAgree=0&IsAgreeStartPage=0"
                 "&iReturnGridError=9999&iReturnLauncherError=-1&strErrorFileName=x");
+  // A page with a query of its own keeps it; the report's fields follow it.
+  EXPECT_EQ(BuildHashCheckEntryUrl("http://s.example/r.asp?site=7", "G", "x", 1, 0).substr(0, 45),
+            "http://s.example/r.asp?site=7&GameCode=G&cont");
   EXPECT_EQ(HashCheckReportUrlOrDefault(""), kPortalDefaultReportUrl);
   EXPECT_EQ(HashCheckReportUrlOrDefault("http://a.example/r"), "http://a.example/r");
 }
