@@ -13,9 +13,14 @@ namespace zve2e {
 namespace {
 
 // A folder of the Unix host as this program sees it: Wine maps the root to drive Z:.
+// Backslashes throughout, so that the extended-length form works too.
 std::string HostPath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return "Z:" + path;
-  return path;
+  if (path.empty() || path[0] != '/') return path;
+  std::string windows = "Z:" + path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
 }
 
 BenchServers LoadServers() {

@@ -26,6 +26,7 @@ void Apply(const Record& record, FakeWizardRun* run) {
   const std::string& tag = record.tag;
   if (tag == "pid") run->pid = static_cast<unsigned long>(Number(record.Field(0)));
   if (tag == "parent") run->parent = static_cast<unsigned long>(Number(record.Field(0)));
+  if (tag == "parent_path") run->parent_path = record.Field(0);
   if (tag == "module") run->module = record.Field(0);
   if (tag == "cwd") run->cwd = record.Field(0);
   if (tag == "cmdline") run->command_line = record.Field(0);

@@ -4,6 +4,7 @@
 //
 //   run <variant>           "current", "older" or "newer": which build ran
 //   pid <n>, parent <n>     its process id and its parent's (0 when not found)
+//   parent_path <path>      the parent's program, read as the update wizard reads it
 //   module <path>, cwd <path>, cmdline <text>
 //   key <text>              its first command-line argument (the run key), or empty
 //   load <code>             what LoadParams returned
@@ -30,6 +31,7 @@ struct FakeWizardRun {
   std::string variant;
   unsigned long pid = 0;
   unsigned long parent = 0;
+  std::string parent_path;
   std::string module;
   std::string cwd;
   std::string command_line;

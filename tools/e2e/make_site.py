@@ -374,6 +374,9 @@ constexpr char kSiteWizardVersion[] = %(version)s;
 // A statistics page ("StatisticsURL") and an update page ("UpdateURL") of the site.
 constexpr char kSiteStatisticsUrl[] = %(statistics)s;
 constexpr char kSiteUpdateUrl[] = %(update)s;
+// The portal's web address and cookie domain, as the build configures them.
+constexpr char kSiteWebUrl[] = %(web)s;
+constexpr char kSiteCookieDomain[] = %(cookie)s;
 // Hosts whose every request the fault server receives (and logs).
 constexpr char kSiteStatisticsHost[] = %(report)s;
 // Time stamps of ZVWizard24.exe in every archive, seconds since 1970 UTC.
@@ -411,6 +414,7 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
         "program": c_string(PROGRAM_NAME), "version": c_string(WIZARD_VERSION),
         "statistics": c_string(statistics_url(portal)), "update": c_string(update_url(portal)),
         "report": c_string(portal["report_host"]),
+        "web": c_string(portal["web_url"]), "cookie": c_string(portal["cookie_domain"]),
         "write": WRITE_TIME, "access": ACCESS_TIME, "creation": CREATION_TIME,
         "rate": SLOW_RATE, "stall": STALL_SECONDS,
         "enums": "\n".join("  %s," % enum_name(case.name) for case in CASES),

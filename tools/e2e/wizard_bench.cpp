@@ -160,7 +160,8 @@ bool CLauncherRun::Start(const LaunchOptions& options, DWORD timeout_ms) {
 
 long CLauncherRun::WaitForProgram(DWORD timeout_ms) {
   if (launcher_.Wait(timeout_ms) < 0) return -1;
-  const Record* exited = FindRecord(OutputRecords(output_.Content()), "exited");
+  const std::vector<Record> records = OutputRecords(output_.Content());
+  const Record* exited = FindRecord(records, "exited");
   return exited != nullptr ? std::atol(exited->Field(0).c_str()) : -1;
 }
 

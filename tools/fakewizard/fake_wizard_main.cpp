@@ -5,6 +5,7 @@
 // variable ZV_FAKE_WIZARD_LOG and ends. fake_wizard_log.h (tools/e2e) describes the records
 // and reads them.
 #include <windows.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <string>
@@ -44,6 +45,15 @@ DWORD ParentProcessId() {
   return 0;
 }
 
+// The parent's program path, read as the update wizard reads its own parent's.
+std::string ProcessPath(DWORD pid) {
+  CScopedKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process.IsValid()) return std::string();
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameExA(process.Get(), nullptr, path, MAX_PATH + 1);
+  return std::string(path, length <= MAX_PATH ? length : 0);
+}
+
 std::string ModulePath() {
   char path[MAX_PATH * 2] = {};
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
@@ -72,7 +82,9 @@ std::string DescribeRun() {
   using zve2e::FormatRecord;
   std::string text = FormatRecord(zve2e::kWizardLogRunTag, {ZV_FAKE_WIZARD_VARIANT});
   text += FormatRecord("pid", {std::to_string(GetCurrentProcessId())});
-  text += FormatRecord("parent", {std::to_string(ParentProcessId())});
+  const DWORD parent = ParentProcessId();
+  text += FormatRecord("parent", {std::to_string(parent)});
+  text += FormatRecord("parent_path", {parent != 0 ? ProcessPath(parent) : ""});
   text += FormatRecord("module", {ModulePath()});
   text += FormatRecord("cwd", {CurrentFolder()});
   text += FormatRecord("cmdline", {GetCommandLineA()});
