@@ -14,3 +14,17 @@ function(zv_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# The end-to-end bench of the window programs (tools/e2e): its servers' folder and site,
+# and what a test of the update wizard needs built besides the program itself.
+set(ZV_E2E_SERVERS_DIR ${CMAKE_BINARY_DIR}/e2e-servers)
+set(ZV_E2E_SITE_DIR ${CMAKE_BINARY_DIR}/e2e-site)
+set(ZV_E2E_BENCH_TARGETS zv_fakewizards zv_paramlauncher zv_browser_launcher zv_uidriver zv_e2e_site)
+
+# zv_e2e_server_test(<test>): the test needs the bench's servers, which the fixture
+# e2e_servers starts before it and stops after it; the test finds them through
+# ZV_E2E_SERVERS.
+function(zv_e2e_server_test name)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED e2e_servers)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ZV_E2E_SERVERS=${ZV_E2E_SERVERS_DIR}")
+endfunction()

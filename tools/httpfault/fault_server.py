@@ -14,6 +14,10 @@ Every path serves the test pattern (pattern.py) as a resource of `size` bytes, h
   stall=N         send only N body bytes, then keep the connection open and silent
   norange=1       ignore the Range header (always 200 and the whole resource)
   silent=1        answer nothing; keep the connection open until the client closes it
+  file=NAME       serve the bytes of file NAME (a bare name) from the server's file folder
+                  instead of the pattern; 404 when there is no such file
+  stallfor=S      how long a stall lasts, in seconds (default: the server's stall limit)
+  rate=N          send the body at about N bytes a second
 
 Query keys are read without regard to case, so the same resource answers in any letter case.
 Every request except those to /__log is recorded; GET /__log?prefix=P answers, for the
@@ -22,9 +26,15 @@ recorded requests whose path starts with P (case-insensitive):
   count N CR LF, then per request "=== request sent=S ===" CR LF and its head as received
 
 where S is the number of body bytes sent (-1 while still sending).
+
+Given a log path, the server also appends one line per request as it arrives, in the
+layout of the end-to-end bench's access log (tools/e2e/server_log.h): tab-separated fields
+time, "fault", host, method, uri, "-", "-", "-", cookie, range, agent, escaped as nginx does.
 """
 
 import http
+import os
+import re
 import socket
 import socketserver
 import threading
@@ -51,15 +61,55 @@ class Record:
         self.sent = -1
 
 
+FILE_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]*$")
+RATE_TICK = 0.1
+
+
+def log_escape(text):
+    """nginx's default escaping of a log field: '"', '\\' and bytes outside 0x20-0x7E as \\xHH;
+    an empty value is "-"."""
+    if not text:
+        return "-"
+    out = []
+    for b in text.encode("latin-1"):
+        if b in (0x22, 0x5C) or b < 0x20 or b > 0x7E:
+            out.append("\\x%02X" % b)
+        else:
+            out.append(chr(b))
+    return "".join(out)
+
+
 class FaultServer(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, address, stall_limit=120.0):
+    def __init__(self, address, stall_limit=120.0, files_dir=None, log_path=None):
         super().__init__(address, FaultHandler)
         self.stall_limit = stall_limit
+        self.files_dir = files_dir
+        self.log_path = log_path
         self.records = []
         self.lock = threading.Lock()
+
+    def file_bytes(self, name):
+        """The content of a file of the file folder, or None."""
+        if self.files_dir is None or not FILE_NAME.match(name):
+            return None
+        try:
+            with open(os.path.join(self.files_dir, name), "rb") as f:
+                return f.read()
+        except OSError:
+            return None
+
+    def log_line(self, method, target, headers):
+        if self.log_path is None:
+            return
+        fields = ["%.3f" % time.time(), "fault", log_escape(headers.get("host", "")), log_escape(method),
+                  log_escape(target), "-", "-", "-", log_escape(headers.get("cookie", "")),
+                  log_escape(headers.get("range", "")), log_escape(headers.get("user-agent", ""))]
+        with self.lock:
+            with open(self.log_path, "a", encoding="latin-1", newline="\n") as f:
+                f.write("\t".join(fields) + "\n")
 
     def record(self, path, head):
         rec = Record(path, head)
@@ -119,6 +169,7 @@ class FaultHandler(socketserver.BaseRequestHandler):
             name, sep, value = line.partition(":")
             if sep:
                 headers[name.strip().lower()] = value.strip()
+        self.server.log_line(parts[0], target, headers)
         query = {k.lower(): v[-1] for k, v in urllib.parse.parse_qs(url.query).items()}
         rec.sent = self.answer(sock, query, headers)
 
@@ -146,7 +197,14 @@ class FaultHandler(socketserver.BaseRequestHandler):
         if q.get("silent") == "1":
             self.stall(sock)
             return 0
-        size = int(q.get("size", "1000"))
+        content = None
+        if "file" in q:
+            content = self.server.file_bytes(q["file"])
+            if content is None:
+                self.send_all(sock, b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                              b"Connection: close\r\n\r\n")
+                return 0
+        size = len(content) if content is not None else int(q.get("size", "1000"))
         start, status = 0, 200
         # Like nginx, an empty resource answers 200 to any range.
         if "range" in headers and q.get("norange") != "1" and size > 0:
@@ -198,26 +256,35 @@ class FaultHandler(socketserver.BaseRequestHandler):
             send = min(send, int(q["cut"]))
         if stall is not None:
             send = min(send, stall)
-        sent = self.send_body(sock, start, send)
+        rate = int(q["rate"]) if "rate" in q else None
+        sent = self.send_body(sock, start, send, content, rate)
         if stall is not None and sent == send:
-            self.stall(sock)
+            self.stall(sock, float(q["stallfor"]) if "stallfor" in q else None)
         return sent
 
-    def send_body(self, sock, start, count):
+    def send_body(self, sock, start, count, content=None, rate=None):
         sent = 0
         while sent < count:
             slow = sent >= FULL_SPEED_BYTES
-            piece = pattern(start + sent, min(SLOW_CHUNK if slow else CHUNK, count - sent))
+            take = min(SLOW_CHUNK if slow else CHUNK, count - sent)
+            if rate is not None:
+                take = min(take, max(1, int(rate * RATE_TICK)))
+            if content is not None:
+                piece = content[start + sent:start + sent + take]
+            else:
+                piece = pattern(start + sent, take)
             if not self.send_all(sock, piece):
                 break
             sent += len(piece)
-            if slow:
+            if rate is not None:
+                time.sleep(RATE_TICK)
+            elif slow:
                 time.sleep(SLOW_PAUSE)
         return sent
 
-    def stall(self, sock):
+    def stall(self, sock, seconds=None):
         """Keeps the connection open and silent until the client closes it or the limit ends."""
-        deadline = time.monotonic() + self.server.stall_limit
+        deadline = time.monotonic() + (self.server.stall_limit if seconds is None else seconds)
         sock.settimeout(1)
         while time.monotonic() < deadline:
             try:
@@ -229,9 +296,9 @@ class FaultHandler(socketserver.BaseRequestHandler):
                 return
 
 
-def serve(port=0, stall_limit=120.0):
+def serve(port=0, stall_limit=120.0, files_dir=None, log_path=None):
     """Starts the server on 127.0.0.1 in a background thread; returns it (server_address holds
-    the port)."""
-    server = FaultServer(("127.0.0.1", port), stall_limit)
+    the port). files_dir is the folder of file=NAME; log_path the request log file."""
+    server = FaultServer(("127.0.0.1", port), stall_limit, files_dir, log_path)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server

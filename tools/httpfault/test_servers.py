@@ -125,18 +125,28 @@ def prepare_www(www):
             write_sparse_with_tail(path, size, tail)
 
 
-def start_nginx(directory):
+def nginx_user_line():
+    """Run as root, nginx would hand its workers to an unprivileged user that cannot read the
+    build tree."""
+    return "user root;" if os.geteuid() == 0 else ""
+
+
+def start_nginx(directory, make_conf=None):
+    """Starts nginx on a free loopback port with the configuration make_conf(port) (by default
+    the static file server of NGINX_CONF); returns (process, port)."""
     nginx = shutil.which("nginx") or "/usr/sbin/nginx"
     if not os.path.exists(nginx):
         raise SystemExit("nginx is not installed: run scripts/setup.sh")
     for sub in ("body", "proxy", "fastcgi", "uwsgi", "scgi"):
         os.makedirs(os.path.join(directory, "tmp", sub), exist_ok=True)
-    user = "user root;" if os.geteuid() == 0 else ""
+    if make_conf is None:
+        def make_conf(port):
+            return NGINX_CONF.format(dir=directory, port=port, user=nginx_user_line())
     for _ in range(5):
         port = free_port()
         conf = os.path.join(directory, "nginx.conf")
         with open(conf, "w") as f:
-            f.write(NGINX_CONF.format(dir=directory, port=port, user=user))
+            f.write(make_conf(port))
         proc = subprocess.Popen(
             [nginx, "-p", directory, "-c", conf, "-e", os.path.join(directory, "nginx-error.log")],
             stdin=subprocess.DEVNULL)

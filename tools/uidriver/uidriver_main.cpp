@@ -77,10 +77,16 @@ LRESULT Ask(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 std::wstring TextOf(HWND window) {
   // WM_GETTEXT works across processes, where GetWindowText does not read child controls.
+  // The program may change the text between the two questions (a label that its worker
+  // updates), so a copy that fills the buffer is read again with more room.
   const LRESULT length = Ask(window, WM_GETTEXTLENGTH, 0, 0);
-  std::vector<wchar_t> buffer(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-  Ask(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-  return buffer.data();
+  size_t capacity = static_cast<size_t>(length > 0 ? length : 0) + 64;
+  for (int attempt = 0;; ++attempt) {
+    std::vector<wchar_t> buffer(capacity, L'\0');
+    const LRESULT copied = Ask(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    if (copied < 0 || static_cast<size_t>(copied) + 1 < capacity || attempt == 4) return buffer.data();
+    capacity *= 4;
+  }
 }
 
 std::string Hex(HWND window) {

@@ -79,11 +79,32 @@ struct MemoryDcTraits {  // device contexts made with CreateCompatibleDC
   static void Close(Handle handle) { DeleteDC(handle); }
 };
 
+struct FindHandleTraits {  // FindFirstFile searches
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { FindClose(handle); }
+};
+
+struct WindowTraits {  // windows a program made for itself (hidden helpers)
+  using Handle = HWND;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { DestroyWindow(handle); }
+};
+
+struct GlobalMemoryTraits {  // GlobalAlloc blocks not yet handed to the clipboard
+  using Handle = HGLOBAL;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { GlobalFree(handle); }
+};
+
 using CScopedKernelHandle = TScopedHandle<KernelHandleTraits>;
 using CScopedFileHandle = TScopedHandle<FileHandleTraits>;
 using CScopedRegKey = TScopedHandle<RegKeyTraits>;
 using CScopedGdiObject = TScopedHandle<GdiObjectTraits>;
 using CScopedMemoryDc = TScopedHandle<MemoryDcTraits>;
+using CScopedFindHandle = TScopedHandle<FindHandleTraits>;
+using CScopedWindow = TScopedHandle<WindowTraits>;
+using CScopedGlobalMemory = TScopedHandle<GlobalMemoryTraits>;
 
 // A window's device context from GetDC, released with ReleaseDC.
 class CScopedWindowDc {

@@ -1,13 +1,16 @@
-// Helpers of the uninstaller's end-to-end tests, which run the real program under Wine (or
-// Windows): child processes with time-outs, the registry through the system's reg tool,
-// scratch folders, and commands of the Unix host under Wine (for symbolic links and
-// screenshots). Texts are UTF-8 here and wide at the system's edge.
+// Helpers of the end-to-end tests, which run the real programs under Wine (or Windows):
+// child processes with time-outs and their environment, the registry through the system's
+// reg tool, scratch folders, and commands of the Unix host under Wine (for symbolic links
+// and screenshots). Texts are UTF-8 here and wide at the system's edge.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "scoped_handle.h"
 
 namespace zve2e {
 
@@ -20,6 +23,26 @@ std::wstring QuoteArgument(const std::wstring& argument);
 // The folder of the running test program, with a trailing backslash.
 std::wstring OwnDirectory();
 
+// The environment a child starts with: this process's variables, with some set (UTF-8
+// names and values) or removed. Names compare without regard to case, as Windows does.
+class CChildEnvironment {
+ public:
+  CChildEnvironment& Set(const std::string& name, const std::string& value);
+  CChildEnvironment& Remove(const std::string& name);
+  bool empty() const { return changes_.empty(); }
+  // The whole block for CreateProcessW (CREATE_UNICODE_ENVIRONMENT): "NAME=value" entries,
+  // each ended by a NUL, and a final NUL.
+  std::wstring Block() const;
+
+ private:
+  struct Change {
+    std::string name;
+    std::string value;
+    bool remove;
+  };
+  std::vector<Change> changes_;
+};
+
 // A started program, ended (terminated) when this object goes if it still runs.
 class CChildProcess {
  public:
@@ -29,9 +52,10 @@ class CChildProcess {
   CChildProcess& operator=(const CChildProcess&) = delete;
 
   // command_line as CreateProcess takes it; output receives the program's standard output
-  // and error when given. False when the program could not be started.
+  // and error when given; environment changes this process's environment for the child.
+  // False when the program could not be started.
   bool Start(const std::wstring& command_line, const std::wstring& directory = std::wstring(),
-             HANDLE output = nullptr);
+             HANDLE output = nullptr, const CChildEnvironment* environment = nullptr);
   // The exit code, or -1 when the program did not end within timeout_ms.
   long Wait(DWORD timeout_ms);
   bool Running() const;
@@ -39,12 +63,40 @@ class CChildProcess {
   void Terminate();
 
  private:
-  HANDLE process_ = nullptr;
+  CScopedKernelHandle process_;
   DWORD pid_ = 0;
 };
 
 // Runs a program to its end and returns its exit code (-1 on time-out) and its output.
-long RunAndCapture(const std::wstring& command_line, DWORD timeout_ms, std::string* output);
+long RunAndCapture(const std::wstring& command_line, DWORD timeout_ms, std::string* output,
+                   const CChildEnvironment* environment = nullptr);
+
+// A file in the temporary folder that no other test (and no earlier run) uses, created
+// empty and inheritable, for a child's output; deleted with its content when the object
+// goes.
+class CCaptureFile {
+ public:
+  explicit CCaptureFile(const std::string& stem);
+  ~CCaptureFile();
+  CCaptureFile(const CCaptureFile&) = delete;
+  CCaptureFile& operator=(const CCaptureFile&) = delete;
+
+  // The handle a child writes to, or INVALID_HANDLE_VALUE when the file could not be made.
+  HANDLE handle() const { return file_.Get(); }
+  // Everything written so far.
+  std::string Content() const;
+
+ private:
+  std::wstring path_;
+  CScopedFileHandle file_;
+};
+
+// Ends a process by its id if it still runs; waits up to timeout_ms for it to go.
+void TerminateProcessById(DWORD pid, DWORD timeout_ms = 5000);
+
+// The whole content of a file (empty when it cannot be read), and writing one.
+std::string ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& content);
 
 // The registry through the reg tool ("HKLM\\..." key names). All return the tool's success.
 bool RegAddString(const std::string& key, const std::string& name, const std::string& value,
@@ -73,6 +125,9 @@ class CScratchFolder {
  private:
   std::string root_;
 };
+
+// A path in the temporary folder that no other test (and no earlier run) uses.
+std::string UniqueTempPath(const std::string& stem);
 
 // Files and folders below a folder (reached with the extended-length form), relative to it.
 std::vector<std::string> ListTree(const std::string& folder);

@@ -1,8 +1,10 @@
-// Helpers of the uninstaller's end-to-end tests.
+// Helpers of the end-to-end tests.
 #include "e2e_support.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 
 namespace zve2e {
 
@@ -27,7 +29,7 @@ HANDLE CreateInheritableFile(const std::wstring& path) {
 }
 
 // Unique across runs too: process ids are soon reused under Wine.
-std::wstring UniqueTempPath(const std::string& stem) {
+std::wstring UniqueTempPathW(const std::string& stem) {
   static LONG counter = 0;
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -39,14 +41,21 @@ std::wstring UniqueTempPath(const std::string& stem) {
 
 std::string ReadWholeFile(const std::wstring& path) {
   std::string content;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return content;
+  CScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file.IsValid()) return content;
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) content.append(buffer, read);
-  CloseHandle(file);
+  while (ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) content.append(buffer, read);
   return content;
+}
+
+bool SameVariableName(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -91,11 +100,59 @@ std::wstring OwnDirectory() {
   return directory.substr(0, directory.find_last_of(L"\\/") + 1);
 }
 
+CChildEnvironment& CChildEnvironment::Set(const std::string& name, const std::string& value) {
+  changes_.push_back({name, value, false});
+  return *this;
+}
+
+CChildEnvironment& CChildEnvironment::Remove(const std::string& name) {
+  changes_.push_back({name, std::string(), true});
+  return *this;
+}
+
+std::wstring CChildEnvironment::Block() const {
+  std::vector<std::pair<std::wstring, std::wstring>> variables;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0'; entry += wcslen(entry) + 1) {
+    // Entries such as "=C:=C:\\" begin with '=': their name runs to the second one.
+    const wchar_t* equals = wcschr(entry + 1, L'=');
+    if (equals == nullptr) continue;
+    variables.emplace_back(std::wstring(entry, equals), std::wstring(equals + 1));
+  }
+  if (strings != nullptr) FreeEnvironmentStringsW(strings);
+  for (const Change& change : changes_) {
+    const std::wstring name = Widen(change.name);
+    bool found = false;
+    for (auto it = variables.begin(); it != variables.end();) {
+      if (!SameVariableName(it->first, name)) {
+        ++it;
+        continue;
+      }
+      if (change.remove) {
+        it = variables.erase(it);
+        continue;
+      }
+      it->second = Widen(change.value);
+      found = true;
+      ++it;
+    }
+    if (!change.remove && !found) variables.emplace_back(name, Widen(change.value));
+  }
+  std::wstring block;
+  for (const auto& variable : variables) {
+    block += variable.first + L"=" + variable.second;
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
 CChildProcess::~CChildProcess() {
   Terminate();
 }
 
-bool CChildProcess::Start(const std::wstring& command_line, const std::wstring& directory, HANDLE output) {
+bool CChildProcess::Start(const std::wstring& command_line, const std::wstring& directory, HANDLE output,
+                          const CChildEnvironment* environment) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   if (output != nullptr) {
@@ -106,52 +163,89 @@ bool CChildProcess::Start(const std::wstring& command_line, const std::wstring& 
   }
   PROCESS_INFORMATION info = {};
   std::wstring mutable_line = command_line;
-  if (!CreateProcessW(nullptr, &mutable_line[0], nullptr, nullptr, output != nullptr ? TRUE : FALSE, 0, nullptr,
-                      directory.empty() ? nullptr : directory.c_str(), &startup, &info)) {
+  std::wstring block;
+  DWORD flags = 0;
+  if (environment != nullptr) {
+    block = environment->Block();
+    flags |= CREATE_UNICODE_ENVIRONMENT;
+  }
+  if (!CreateProcessW(nullptr, &mutable_line[0], nullptr, nullptr, output != nullptr ? TRUE : FALSE, flags,
+                      environment != nullptr ? &block[0] : nullptr, directory.empty() ? nullptr : directory.c_str(),
+                      &startup, &info)) {
     return false;
   }
-  if (info.hThread != nullptr) CloseHandle(info.hThread);
-  process_ = info.hProcess;
+  CScopedKernelHandle thread(info.hThread);
+  process_.Reset(info.hProcess);
   pid_ = info.dwProcessId;
   return true;
 }
 
 long CChildProcess::Wait(DWORD timeout_ms) {
-  if (process_ == nullptr) return -1;
-  if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) return -1;
+  if (!process_.IsValid()) return -1;
+  if (WaitForSingleObject(process_.Get(), timeout_ms) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
-  GetExitCodeProcess(process_, &code);
+  GetExitCodeProcess(process_.Get(), &code);
   return static_cast<long>(code);
 }
 
 bool CChildProcess::Running() const {
-  return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+  return process_.IsValid() && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
 void CChildProcess::Terminate() {
-  if (process_ == nullptr) return;
+  if (!process_.IsValid()) return;
   if (Running()) {
-    TerminateProcess(process_, 255);
-    WaitForSingleObject(process_, 5000);
+    TerminateProcess(process_.Get(), 255);
+    WaitForSingleObject(process_.Get(), 5000);
   }
-  CloseHandle(process_);
-  process_ = nullptr;
+  process_.Close();
 }
 
-long RunAndCapture(const std::wstring& command_line, DWORD timeout_ms, std::string* output) {
-  const std::wstring capture = UniqueTempPath("zv_e2e_output");
-  HANDLE file = CreateInheritableFile(capture);
-  if (file == INVALID_HANDLE_VALUE) return -1;
+CCaptureFile::CCaptureFile(const std::string& stem)
+    : path_(UniqueTempPathW(stem)), file_(CreateInheritableFile(path_)) {}
+
+CCaptureFile::~CCaptureFile() {
+  file_.Close();
+  DeleteFileW(path_.c_str());
+}
+
+std::string CCaptureFile::Content() const { return ReadWholeFile(path_); }
+
+long RunAndCapture(const std::wstring& command_line, DWORD timeout_ms, std::string* output,
+                   const CChildEnvironment* environment) {
+  CCaptureFile capture("zv_e2e_output");
+  if (capture.handle() == INVALID_HANDLE_VALUE) return -1;
   long code = -1;
   {
     CChildProcess child;
-    if (child.Start(command_line, std::wstring(), file)) code = child.Wait(timeout_ms);
+    if (child.Start(command_line, std::wstring(), capture.handle(), environment)) code = child.Wait(timeout_ms);
   }
-  CloseHandle(file);
-  if (output != nullptr) *output = ReadWholeFile(capture);
-  DeleteFileW(capture.c_str());
+  if (output != nullptr) *output = capture.Content();
   return code;
 }
+
+void TerminateProcessById(DWORD pid, DWORD timeout_ms) {
+  if (pid == 0) return;
+  CScopedKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  if (!process.IsValid()) return;
+  if (WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process.Get(), 255);
+    WaitForSingleObject(process.Get(), timeout_ms);
+  }
+}
+
+std::string ReadFileBytes(const std::string& path) { return ReadWholeFile(Widen(path)); }
+
+bool WriteFileBytes(const std::string& path, const std::string& content) {
+  CScopedFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return false;
+  DWORD written = 0;
+  return WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) != FALSE &&
+         written == content.size();
+}
+
+std::string UniqueTempPath(const std::string& stem) { return Narrow(UniqueTempPathW(stem)); }
 
 namespace {
 
@@ -179,13 +273,11 @@ bool RegDeleteValue(const std::string& key, const std::string& name) {
 }
 
 bool LocalMachineKeyExists(const std::string& key) {
-  HKEY handle = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(key).c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
-  RegCloseKey(handle);
-  return true;
+  CScopedRegKey handle;
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(key).c_str(), 0, KEY_READ, handle.Receive()) == ERROR_SUCCESS;
 }
 
-CScratchFolder::CScratchFolder(const std::string& stem) : root_(Narrow(UniqueTempPath(stem))) {
+CScratchFolder::CScratchFolder(const std::string& stem) : root_(UniqueTempPath(stem)) {
   CreateDirectoryW(Widen(root_).c_str(), nullptr);
 }
 
@@ -211,12 +303,14 @@ bool CScratchFolder::MakeFolder(const std::string& relative) const {
 bool CScratchFolder::MakeFile(const std::string& relative, const std::string& content, DWORD attributes) const {
   const size_t slash = relative.rfind('\\');
   if (slash != std::string::npos && !MakeFolder(relative.substr(0, slash))) return false;
-  HANDLE file = CreateFileW(Extended(Path(relative)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) != FALSE;
-  CloseHandle(file);
+  bool ok = false;
+  {
+    CScopedFileHandle file(CreateFileW(Extended(Path(relative)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return false;
+    DWORD written = 0;
+    ok = WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) != FALSE;
+  }
   if (ok && attributes != 0) return SetFileAttributesW(Extended(Path(relative)).c_str(), attributes) != FALSE;
   return ok;
 }
@@ -231,8 +325,8 @@ namespace {
 
 void ListInto(const std::string& folder, const std::string& prefix, std::vector<std::string>* paths) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Extended(folder + "\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
+  CScopedFindHandle find(FindFirstFileW(Extended(folder + "\\*").c_str(), &data));
+  if (!find.IsValid()) return;
   do {
     const std::wstring name = data.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -242,8 +336,7 @@ void ListInto(const std::string& folder, const std::string& prefix, std::vector<
         (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
       ListInto(folder + "\\" + Narrow(name), relative + "\\", paths);
     }
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.Get(), &data));
 }
 
 }  // namespace
@@ -274,13 +367,13 @@ void RemoveTree(const std::string& path) {
     return;
   }
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Extended(path + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
+  CScopedFindHandle find(FindFirstFileW(Extended(path + "\\*").c_str(), &data));
+  if (find.IsValid()) {
     do {
       const std::wstring name = data.cFileName;
       if (name != L"." && name != L"..") RemoveTree(path + "\\" + Narrow(name));
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &data));
+    find.Close();
   }
   RemoveDirectoryW(extended.c_str());
 }
@@ -312,7 +405,7 @@ int CHostShell::Run(const std::string& command, DWORD timeout_ms) {
   HeapFree(GetProcessHeap(), 0, shell);
 
   // A host program started from here runs detached; it reports its status through a file.
-  const std::string marker = Narrow(UniqueTempPath("zv_e2e_host"));
+  const std::string marker = UniqueTempPath("zv_e2e_host");
   const std::string unix_marker = UnixPath(marker);
   if (unix_marker.empty()) return -1;
   const std::string script = command + "; echo $? > " + Quote(unix_marker + ".tmp") + " && mv " +
