@@ -30,6 +30,8 @@ import zipfile
 import zlib
 
 PROGRAM_NAME = "ZarvoE2EGame"
+# The update wizard reads its script as the one of this program, whatever game it starts.
+SCRIPT_PROGRAM_NAME = "ZarvoAvatar"
 WIZARD_VERSION = "1.0.2.3"
 WIZARD_ITEM = "ZVWizard24.exe"
 # The update procedure stores the archive as the run wizard's path + ".zip", and the
@@ -254,7 +256,7 @@ def script_text(case, portal, archive_bytes):
         lines += ["", "; ProgramName %s" % PROGRAM_NAME, "; WizardVersion %s" % WIZARD_VERSION, ""]
         return "\r\n".join(lines).encode("cp949") + b"\r\n"
     lines.append("[ZarvoUpdateFile]")
-    program = "AnotherGame" if case.script == "name_mismatch" else PROGRAM_NAME
+    program = "AnotherGame" if case.script == "name_mismatch" else SCRIPT_PROGRAM_NAME
     lines.append("ProgramName        %s" % program)
     lines.append("DisplayName        자르보 시험 게임")
     if case.script == "rejected_line":
@@ -367,8 +369,10 @@ def make_header(portal, out):
 
 namespace zve2e {
 
-// The program every script names ("ProgName" of the tests' starts).
+// The game of the tests' starts ("ProgName"; the "GameCode" of hash-check reports).
 constexpr char kSiteProgramName[] = %(program)s;
+// The program every script names (but the one of the name_mismatch case).
+constexpr char kSiteScriptProgramName[] = %(script_program)s;
 // The run wizard version of the scripts, and the file version of the current fake wizard.
 constexpr char kSiteWizardVersion[] = %(version)s;
 // A statistics page ("StatisticsURL") and an update page ("UpdateURL") of the site.
@@ -411,7 +415,7 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
 
 }  // namespace zve2e
 """ % {
-        "program": c_string(PROGRAM_NAME), "version": c_string(WIZARD_VERSION),
+        "program": c_string(PROGRAM_NAME), "script_program": c_string(SCRIPT_PROGRAM_NAME), "version": c_string(WIZARD_VERSION),
         "statistics": c_string(statistics_url(portal)), "update": c_string(update_url(portal)),
         "report": c_string(portal["report_host"]),
         "web": c_string(portal["web_url"]), "cookie": c_string(portal["cookie_domain"]),

@@ -133,6 +133,19 @@ int CUiDriver::Press(const std::string& dialog_title, const std::string& button,
       .status;
 }
 
+int CUiDriver::Click(const std::string& dialog_title, const std::string& button, DWORD timeout_ms) const {
+  return Run({L"click", L"--class", Widen(kDialogClass), L"--title", Widen(dialog_title), L"--button", Widen(button)},
+             timeout_ms)
+      .status;
+}
+
+int CUiDriver::Key(const std::string& dialog_title, unsigned virtual_key, DWORD timeout_ms) const {
+  return Run({L"key", L"--class", Widen(kDialogClass), L"--title", Widen(dialog_title), L"--vk",
+              std::to_wstring(virtual_key)},
+             timeout_ms)
+      .status;
+}
+
 int CUiDriver::Close(const std::string& window_class, DWORD timeout_ms) const {
   return Run({L"close", L"--class", Widen(window_class)}, timeout_ms).status;
 }

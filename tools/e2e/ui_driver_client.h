@@ -47,6 +47,12 @@ class CUiDriver {
   UiWindow ReadWhenProgressReaches(const std::string& window_class, long position, DWORD timeout_ms = 30000) const;
   // Presses a button ("yes", "no", "ok") of the dialog with this title; the helper's status.
   int Press(const std::string& dialog_title, const std::string& button, DWORD timeout_ms = 15000) const;
+  // Clicks the button (a left press and release at its centre) of the dialog with this title,
+  // so the button itself must turn the click into its command; the helper's status.
+  int Click(const std::string& dialog_title, const std::string& button, DWORD timeout_ms = 15000) const;
+  // Types a key (a virtual-key code: 27 Escape, 13 Enter) into the dialog with this title,
+  // through the program's message loop; the helper's status.
+  int Key(const std::string& dialog_title, unsigned virtual_key, DWORD timeout_ms = 15000) const;
   // Asks the process's window of this class to close, as its close box does; the helper's status.
   int Close(const std::string& window_class, DWORD timeout_ms = 15000) const;
 

@@ -24,6 +24,10 @@ std::string AppTitle() {
 
 }  // namespace
 
+void ZVSetReceiveTimeout(HINTERNET connection_or_request, DWORD timeout_ms) {
+  InternetSetOptionA(connection_or_request, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout_ms, sizeof(timeout_ms));
+}
+
 CZVGetHTTP::CZVGetHTTP() {
   const std::string agent = AppTitle();
   root_ = ZVInternetHandle(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
@@ -67,6 +71,7 @@ ZVFetchResult CZVGetHTTP::OpenRequest(const char* url) {
     Close();
     return ZVFR_CANT_CONNECT;
   }
+  ZVSetReceiveTimeout(request_.Get());
   return ZVFR_SUCCESS;
 }
 

@@ -12,6 +12,12 @@
 // The string-table entry whose text (the application title) is the User-Agent of requests.
 constexpr unsigned kZVAppTitleStringId = 57344;
 
+// A server that stays silent this long while a body is read has failed. WinInet under some
+// systems has no receive time-out of its own and would wait for ever; it must be set on each
+// connection or request, as a session's value is not passed on.
+constexpr DWORD kZVReceiveTimeoutMs = 30000;
+void ZVSetReceiveTimeout(HINTERNET connection_or_request, DWORD timeout_ms = kZVReceiveTimeoutMs);
+
 class CZVGetHTTP : public IZVGetHTTP {
  public:
   static constexpr DWORD kConnectTimeoutMs = 10000;

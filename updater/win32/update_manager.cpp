@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "fetch_wininet.h"
 #include "http_url.h"
 #include "inet_handle.h"
 #include "messages.h"
@@ -82,6 +83,7 @@ int CZVUpdateManager::FetchScriptOnce(const std::string& name, const std::string
     request = ZVInternetHandle(HttpOpenRequestA(connection.Get(), "GET", parts.object.c_str(), nullptr, nullptr,
                                                 nullptr, kScriptRequestFlags, kContext));
   }
+  if (request) ZVSetReceiveTimeout(request.Get());
   if (!request) {
     ZVTrace("script request cannot be opened (%lu): %s", GetLastError(), url.c_str());
     ShowNetworkFailure("0x02", silent);

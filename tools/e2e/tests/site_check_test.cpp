@@ -181,7 +181,7 @@ TEST_P(SiteCheckTest, TheCaseHoldsWhatItsNameSays) {
   if (parse == Parse::kRejected) {
     EXPECT_EQ(parser.line_number, info.rejected_line);
   }
-  EXPECT_EQ(parser.program_name == kSiteProgramName, expected.program_name_matches) << parser.program_name;
+  EXPECT_EQ(parser.program_name == kSiteScriptProgramName, expected.program_name_matches) << parser.program_name;
   EXPECT_EQ(!parser.full_install_file_url.empty(), expected.install_url);
   if (parse != Parse::kAccepted) return;  // the rest of the script is never read
 
