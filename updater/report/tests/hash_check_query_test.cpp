@@ -13,17 +13,8 @@ namespace {
 
 using Parameters = std::vector<std::pair<std::string, std::string>>;
 
-// The parameters a report entry should carry.
 Parameters Expected(const std::string& program, int32_t grid, int32_t launcher, const std::string& value) {
-  return {{"GameCode", program},
-          {"contentType", "hashcheck"},
-          {"iRunType", "0"},
-          {"IsPageStyle", "0"},
-          {"IsAgree", "0"},
-          {"IsAgreeStartPage", "0"},
-          {"iReturnGridError", std::to_string(grid)},
-          {"iReturnLauncherError", std::to_string(launcher)},
-          {"strErrorFileName", value}};
+  return zvreporttest::ExpectedReportFields(program, grid, launcher, value);
 }
 
 TEST(HashCheckQuery, EntryUrlHasTheFixedFieldsInOrder) {

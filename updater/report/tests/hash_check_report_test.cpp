@@ -66,16 +66,9 @@ class HashCheckReportTest : public ::testing::Test {
     return target;
   }
 
+  // Every entry of these reports carries the launcher error 5011.
   static Parameters Expected(const std::string& program, int32_t grid, const std::string& value) {
-    return {{"GameCode", program},
-            {"contentType", "hashcheck"},
-            {"iRunType", "0"},
-            {"IsPageStyle", "0"},
-            {"IsAgree", "0"},
-            {"IsAgreeStartPage", "0"},
-            {"iReturnGridError", std::to_string(grid)},
-            {"iReturnLauncherError", "5011"},
-            {"strErrorFileName", value}};
+    return zvreporttest::ExpectedReportFields(program, grid, 5011, value);
   }
 };
 

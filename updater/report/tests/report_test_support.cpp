@@ -75,11 +75,17 @@ std::string RequestTargetFault(const std::string& target) {
   return "";
 }
 
-const std::vector<std::string>& ReportParameterNames() {
-  static const std::vector<std::string> names = {
-      "GameCode",         "contentType",          "iRunType",        "IsPageStyle", "IsAgree", "IsAgreeStartPage",
-      "iReturnGridError", "iReturnLauncherError", "strErrorFileName"};
-  return names;
+std::vector<std::pair<std::string, std::string>> ExpectedReportFields(const std::string& program, int grid_error,
+                                                                      int launcher_error, const std::string& value) {
+  return {{"GameCode", program},
+          {"contentType", "hashcheck"},
+          {"iRunType", "0"},
+          {"IsPageStyle", "0"},
+          {"IsAgree", "0"},
+          {"IsAgreeStartPage", "0"},
+          {"iReturnGridError", std::to_string(grid_error)},
+          {"iReturnLauncherError", std::to_string(launcher_error)},
+          {"strErrorFileName", value}};
 }
 
 }  // namespace zvreporttest

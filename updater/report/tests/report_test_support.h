@@ -16,7 +16,8 @@ std::vector<std::pair<std::string, std::string>> DecodeQuery(const std::string& 
 // each '%' followed by two hex digits); otherwise what is wrong.
 std::string RequestTargetFault(const std::string& target);
 
-// The parameter names of a report entry, in the order they are sent.
-const std::vector<std::string>& ReportParameterNames();
+// The parameters a report entry carries, in the order they are sent.
+std::vector<std::pair<std::string, std::string>> ExpectedReportFields(const std::string& program, int grid_error,
+                                                                      int launcher_error, const std::string& value);
 
 }  // namespace zvreporttest
