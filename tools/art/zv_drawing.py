@@ -81,6 +81,19 @@ def supersampled(size, draw, factor=4):
     return big.resize(size, Image.BOX)  # area average: exact on whole pixels, smooth on curves
 
 
+def icon_tile(size, draw_symbol):
+    """A program mark: a rounded navy-to-teal tile of size pixels with a symbol on it.
+    draw_symbol(draw, g) draws on a 16-unit grid, g being one unit in the supersampled
+    picture, so that at 16, 32 and 48 pixels every stroke falls on whole pixels."""
+    unit = size / 16
+    tile = gradient((size, size), NAVY, TEAL, x_weight=0.5).convert("RGBA")
+    tile.alpha_composite(supersampled((size, size), lambda d, k: draw_symbol(d, unit * k), factor=8))
+    corners = supersampled((size, size), lambda d, k: d.rounded_rectangle(
+        (0, 0, size * k - 1, size * k - 1), radius=3.5 * unit * k, fill=(255, 255, 255, 255)), factor=8)
+    tile.putalpha(corners.getchannel("A"))
+    return tile
+
+
 def text_size(draw, text, text_font):
     left, top, right, bottom = draw.textbbox((0, 0), text, font=text_font)
     return right - left, bottom - top, left, top

@@ -48,11 +48,8 @@ def banner():
 
 
 def icon(size):
-    """A bin on a rounded navy-to-teal tile, on a 16-unit grid so strokes fall on whole pixels."""
-    u = size / 16
-
-    def draw(d, k):
-        g = u * k
+    """A bin on the program mark's tile."""
+    def draw(d, g):
         white = zd.WHITE + (255,)
         d.rectangle((2 * g, 3 * g, 14 * g, 5 * g), fill=white)     # lid
         d.rectangle((6 * g, 1 * g, 10 * g, 3 * g), fill=white)     # handle
@@ -61,12 +58,7 @@ def icon(size):
         d.rectangle((6 * g, 8 * g, 7 * g, 13 * g), fill=teal)      # grooves
         d.rectangle((9 * g, 8 * g, 10 * g, 13 * g), fill=teal)
 
-    tile = zd.gradient((size, size), zd.NAVY, zd.TEAL, x_weight=0.5).convert("RGBA")
-    tile.alpha_composite(zd.supersampled((size, size), draw, factor=8))
-    corners = zd.supersampled((size, size), lambda d, k: d.rounded_rectangle(
-        (0, 0, size * k - 1, size * k - 1), radius=3.5 * u * k, fill=(255, 255, 255, 255)), factor=8)
-    tile.putalpha(corners.getchannel("A"))
-    return tile
+    return zd.icon_tile(size, draw)
 
 
 def main():

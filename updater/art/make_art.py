@@ -29,12 +29,8 @@ LIGHT_TEXT = (188, 230, 238)
 
 
 def emblem(size):
-    """The program's mark: a rounded tile with an arrow going down into a tray. Drawn on a
-    16-unit grid, so that at 16, 32 and 48 pixels every stroke falls on whole pixels."""
-    u = size / 16
-
-    def draw(d, k):
-        g = u * k  # one grid unit in the supersampled picture
+    """The program's mark: an arrow going down into a tray."""
+    def draw(d, g):
         white = zd.WHITE + (255,)
         d.rectangle((7 * g, 2 * g, 9 * g, 8 * g), fill=white)                          # shaft
         d.polygon([(4 * g, 7 * g), (12 * g, 7 * g), (8 * g, 11 * g)], fill=white)      # head
@@ -42,12 +38,7 @@ def emblem(size):
         d.rectangle((12 * g, 10 * g, 13 * g, 14 * g), fill=white)
         d.rectangle((3 * g, 13 * g, 13 * g, 14 * g), fill=white)
 
-    tile = zd.gradient((size, size), zd.NAVY, zd.TEAL, x_weight=0.5).convert("RGBA")
-    tile.alpha_composite(zd.supersampled((size, size), draw, factor=8))
-    corners = zd.supersampled((size, size), lambda d, k: d.rounded_rectangle(
-        (0, 0, size * k - 1, size * k - 1), radius=3.5 * u * k, fill=(255, 255, 255, 255)), factor=8)
-    tile.putalpha(corners.getchannel("A"))
-    return tile
+    return zd.icon_tile(size, draw)
 
 
 def background():
