@@ -98,6 +98,10 @@ def make_python_archive(path):
         z.writestr(info("short_ut.txt", extra=short_ut), PAYLOADS["small"])
         # A block that claims more data than the field holds.
         z.writestr(info("overrun_extra.txt", extra=b"ZZ" + struct.pack("<H", 200) + b"abcd"), PAYLOADS["small"])
+        # A name in an ANSI code page (no UTF-8 flag): byte 0xB1, then a letter. Written with a
+        # placeholder, since zipfile writes only ASCII names without the flag.
+        z.writestr(info("kana_#A.txt", method=zipfile.ZIP_STORED), PAYLOADS["small"])
+    replace_name_bytes(path, b"kana_#A.txt", b"kana_\xb1A.txt")
 
 
 # --- damaging items after writing -------------------------------------------------------
@@ -133,6 +137,16 @@ def patch_item(path, name, method=None, crc=None, uncompressed=None, local_signa
             struct.pack_into("<I", data, central + 24, uncompressed)
     with open(path, "wb") as f:
         f.write(data)
+
+
+def replace_name_bytes(path, old, new):
+    """Replaces an item's stored name (same length) in its local and central headers."""
+    assert len(old) == len(new)
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data.count(old) == 2
+    with open(path, "wb") as f:
+        f.write(data.replace(old, new))
 
 
 def raw_deflate(data, finish=True):

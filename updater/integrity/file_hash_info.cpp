@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "mbcs_text.h"
 #include "trace.h"
 
 namespace {
@@ -21,10 +22,7 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 }  // namespace
 
-std::string GetBareFileName(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
+std::string GetBareFileName(const std::string& path) { return ZVBareFileName(path); }
 
 bool DigestTextEquals(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

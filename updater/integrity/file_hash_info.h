@@ -103,8 +103,8 @@ class CFileHashInfo {
   std::unique_ptr<CryptoPP::SHA1> sha1_;
 };
 
-// The text after the last folder separator ('\\' or '/') of path. Safe for the Korean
-// ANSI code page, whose trail bytes never take the separators' values.
+// The text after the last folder separator ('\\' or '/') of path, read in the system's
+// ANSI code page: a trail byte that takes a separator's value is part of its character.
 std::string GetBareFileName(const std::string& path);
 
 // True when two digest texts are equal apart from the case of ASCII letters. A computed

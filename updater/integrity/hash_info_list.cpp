@@ -5,6 +5,7 @@
 
 #include "file_hash_info.h"
 #include "hash_decrypt.h"
+#include "mbcs_text.h"
 #include "trace.h"
 
 const char kHashInfoSection[] = "ZarvoHashInfo";
@@ -41,9 +42,7 @@ void AddHashInfoEntries(const char* section, size_t size, CFileHashInfo* verifie
     const std::string entry(section + pos, length);
     pos += length + 1;
 
-    // '=' is never a trail byte of the Korean code page, so a byte search finds the same
-    // place as a double-byte-aware one.
-    const size_t equals = entry.find('=');
+    const size_t equals = ZVFindFirstMultibyte(entry, '=');
     if (equals == std::string::npos || equals == 0) continue;
     const std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
 

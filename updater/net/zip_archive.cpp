@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "mbcs_text.h"
 #include "platform/zip_reader_open.h"
 
 namespace {
@@ -42,8 +43,6 @@ ZVZipResult Finish(ZVZipResult code) {
   return code;
 }
 
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // ASCII letters fold; in names of the ANSI code page the byte after a lead byte is compared
@@ -53,7 +52,7 @@ bool NamesEqual(const char* stored, const char* wanted, bool ignore_case, bool u
   for (size_t i = 0;; ++i) {
     if (LowerAscii(stored[i]) != LowerAscii(wanted[i])) return false;
     if (stored[i] == '\0') return true;
-    if (!utf8 && IsLeadByte(static_cast<unsigned char>(stored[i]))) {
+    if (!utf8 && ZVIsLeadByte(static_cast<unsigned char>(stored[i]))) {
       ++i;
       if (stored[i] != wanted[i]) return false;
       if (stored[i] == '\0') return true;

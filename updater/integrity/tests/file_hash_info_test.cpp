@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_hash_info.h"
+#include "mbcs_text.h"
 #include "integrity_test_support.h"
 
 namespace {
@@ -267,6 +268,11 @@ TEST(FileHashInfoTest, BareNameAndDigestComparison) {
   EXPECT_EQ(GetBareFileName("C:\\a\\b/c.zip"), "c.zip");
   EXPECT_EQ(GetBareFileName("c.zip"), "c.zip");
   EXPECT_EQ(GetBareFileName("C:\\a\\"), "");
+  {
+    // 0x95 0x5C is one Japanese character whose trail byte is a backslash.
+    CZVAnsiCodePageForTesting japanese(932);
+    EXPECT_EQ(GetBareFileName("C:\\a\\\x95\\.zip"), "\x95\\.zip");
+  }
   EXPECT_TRUE(DigestTextEquals("A9993e36", "a9993E36"));
   EXPECT_FALSE(DigestTextEquals("A9993E36", "A9993E3"));
   EXPECT_FALSE(DigestTextEquals("A9993E36", "A9993E37"));

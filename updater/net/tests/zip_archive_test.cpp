@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "mbcs_text.h"
 #include "zip_fixture_support.h"
 
 namespace {
@@ -120,6 +121,21 @@ TEST(ZipArchiveFind, LetterCaseMattersOnlyWhenAsked) {
   EXPECT_EQ(FindItem(archive.get(), "zvwizard24.EXE", false, nullptr, nullptr), ZVZIP_OK);
   EXPECT_EQ(FindItem(archive.get(), "zvwizard24.exe.", true, &index, nullptr), ZVZIP_ITEM_NOT_FOUND);
   EXPECT_EQ(FindItem(archive.get(), "zvwizard24", true, &index, nullptr), ZVZIP_ITEM_NOT_FOUND);
+}
+
+TEST(ZipArchiveFind, NamesInTheAnsiCodePageFoldByItsLeadBytes) {
+  // Stored as "kana_" 0xB1 "A.txt" without the UTF-8 flag. In Japanese (932) 0xB1 is a
+  // single-byte katakana and the A a letter; in Korean (949) 0xB1 0x41 is one character.
+  ZVZipArchivePtr archive = OpenFixture("python.zip");
+  ASSERT_TRUE(archive);
+  const char* lower = "kana_\xB1" "a.txt";
+  {
+    CZVAnsiCodePageForTesting japanese(932);
+    EXPECT_EQ(FindItem(archive.get(), lower, true, nullptr, nullptr), ZVZIP_OK);
+  }
+  CZVAnsiCodePageForTesting korean(949);
+  EXPECT_EQ(FindItem(archive.get(), lower, true, nullptr, nullptr), ZVZIP_ITEM_NOT_FOUND);
+  EXPECT_EQ(FindItem(archive.get(), "kana_\xB1" "A.txt", true, nullptr, nullptr), ZVZIP_OK);
 }
 
 TEST(ZipArchiveFind, AttributesFollowTheHostThatWroteTheItem) {
