@@ -49,6 +49,7 @@ void AddHashInfoEntries(const char* section, size_t size, CFileHashInfo* verifie
     std::string digest;
     if (!DecryptHash(value, &digest)) {
       ZVTrace("decrypt failed:  filename[%s]  hash[%s]", name.c_str(), value.c_str());
+      verifier->AddUndecipherableDigest(name);
       continue;
     }
     ZVTrace("added:  filename[%s]  filehash[%s]", name.c_str(), digest.c_str());

@@ -220,7 +220,7 @@ TEST_F(HttpDownloadTest, ProbesEachUrlOnceInAnyLetterCase) {
 }
 
 TEST_F(HttpDownloadTest, AFailedProbeIsReportedAndTriedAgain) {
-  for (const char* query : {"?size=100&length=omit", "?size=100&status=404"}) {
+  for (const char* query : {"?size=100&length=omit&norange=1", "?size=100&status=404"}) {
     const std::string url = Url(query);
     std::string detail;
     EXPECT_EQ(UR_DOWNLOAD_CANT_OPEN_URL, Download(url, false, nullptr, &detail)) << query;

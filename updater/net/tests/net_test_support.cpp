@@ -106,7 +106,7 @@ std::vector<LoggedRequest> FaultLog(const std::string& prefix) {
   std::vector<LoggedRequest> requests;
   ZVInitSocketLibrary();
   CZVSocket socket;
-  if (!socket.Connect("127.0.0.1", Servers().fault_port)) {
+  if (!socket.Connect("127.0.0.1", Servers().fault_port, 10000)) {
     ADD_FAILURE() << "cannot reach the fault server";
     return requests;
   }
