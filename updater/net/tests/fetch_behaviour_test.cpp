@@ -3,6 +3,7 @@
 // Windows build.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,19 @@ TEST(SocketFetcher, LooksUpHostNames) {
   const std::vector<zvnettest::LoggedRequest> log = FaultLog(path);
   ASSERT_EQ(1u, log.size());
   EXPECT_NE(std::string::npos, log[0].head.find("\r\nHost: localhost\r\n")) << log[0].head;
+}
+
+TEST(SocketFetcher, AConnectThatHangsEndsWithTheTimeOut) {
+  zvnettest::CUnansweredPort unanswered;
+  const std::string url = "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/f";
+  CZVGetHTTPForBigFile fetcher;
+  fetcher.SetConnectTimeoutForTesting(700);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ZVFR_CANT_CONNECT, fetcher.Open(url.c_str(), 0));
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, 600) << "the connect was not left hanging: the port answered";
+  EXPECT_LT(waited, 5000);
 }
 
 TEST(SocketFetcher, SilenceEndsWithTheTimeOut) {

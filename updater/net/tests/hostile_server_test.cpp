@@ -29,8 +29,10 @@ constexpr int64_t kSize = 20000;  // the resource the fetchers and the small dow
 constexpr int64_t kBigSize = 2147483647LL + 4096;
 constexpr int kNotRun = -1;
 
-// The socket fetcher's waits in these cases: the whole header may take 600 ms.
-constexpr int kHeaderDeadlineMs = 600;
+// The socket fetcher's waits in these cases. The header is read a byte at a time, which is
+// slow under Wine, so only the case of a header that trickles in gets a short deadline.
+constexpr int kHeaderDeadlineMs = 10000;
+constexpr int kShortHeaderDeadlineMs = 600;
 constexpr int kReceiveTimeoutMs = 3000;
 
 struct Outcome {
@@ -47,6 +49,7 @@ struct HostileCase {
   Outcome wininet;
   int manager_wininet;  // the download manager's result, kNotRun when not run
   int manager_socket;
+  int header_deadline_ms = kHeaderDeadlineMs;  // the socket fetcher's
 };
 
 const HostileCase kCases[] = {
@@ -69,7 +72,8 @@ const HostileCase kCases[] = {
     {"shorter_than_announced", "&cut=7000", 0, {0, 7000, ZVFR_CANT_READ}, {0, 7000, ZVFR_CANT_READ}, 3504, 3504},
     // Headers: floods, a trickle, lengths that disagree.
     {"header_flood", "&flood=1000", 0, {ZVFR_HEADER_TOO_LARGE}, {ZVFR_HEADER_TOO_LARGE}, 3503, 3503},
-    {"header_byte_by_byte", "&slowhead=8", 5000, {ZVFR_RECEIVE_TIMEOUT}, {0, kSize - 5000}, 0, 3503},
+    {"header_byte_by_byte", "&slowhead=8", 5000, {ZVFR_RECEIVE_TIMEOUT}, {0, kSize - 5000}, 0, 3503,
+     kShortHeaderDeadlineMs},
     {"conflicting_lengths", "&length=conflict", 0, {ZVFR_BAD_CONTENT_LENGTH}, {ZVFR_BAD_CONTENT_LENGTH}, 3503, 3503},
     {"same_length_twice", "&length=twice", 5000, {0, kSize - 5000}, {0, kSize - 5000}, 0, 0},
     // A whole file for a range: the manager starts over (too slow to try at 2 GiB).
@@ -106,7 +110,7 @@ class HostileServerTest : public testing::TestWithParam<HostileCase> {
 
 TEST_P(HostileServerTest, SocketFetcher) {
   CZVGetHTTPForBigFile fetcher;
-  fetcher.SetHeaderDeadlineForTesting(kHeaderDeadlineMs);
+  fetcher.SetHeaderDeadlineForTesting(GetParam().header_deadline_ms);
   fetcher.SetReceiveTimeoutForTesting(kReceiveTimeoutMs);
   Check(fetcher, GetParam().socket);
 }
@@ -143,10 +147,11 @@ class HostileDownloadTest : public HostileServerTest {
       }
     }
     CZVHttpDownload download(false);
-    download.SetFetcherFactoryForTesting([](int64_t total) {
+    const int header_deadline_ms = c.header_deadline_ms;
+    download.SetFetcherFactoryForTesting([header_deadline_ms](int64_t total) {
       std::unique_ptr<IZVGetHTTP> fetcher = CZVHttpDownload::MakeFetcher(total);
       if (CZVGetHTTPForBigFile* socket = dynamic_cast<CZVGetHTTPForBigFile*>(fetcher.get())) {
-        socket->SetHeaderDeadlineForTesting(kHeaderDeadlineMs);
+        socket->SetHeaderDeadlineForTesting(header_deadline_ms);
         socket->SetReceiveTimeoutForTesting(kReceiveTimeoutMs);
       }
       return fetcher;
