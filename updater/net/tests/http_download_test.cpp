@@ -379,7 +379,7 @@ TEST_F(HttpDownloadTest, SlowStallEndsInAReadFailureAfter50Seconds) {
   EXPECT_GE(waited, 49000u) << "the whole time-out was waited";
   CZVFile local;
   ASSERT_TRUE(local.Open(local_.c_str(), CZVFile::kRead));
-  EXPECT_EQ(size - 1000, local.GetSize()) << "a failed read writes nothing";
+  EXPECT_EQ(size - 1000 + 100, local.GetSize()) << "the bytes that came before the stall are kept";
 }
 
 }  // namespace
