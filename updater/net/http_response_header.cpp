@@ -58,51 +58,53 @@ bool ParseNumber(const char** p, int64_t* value) {
   return true;
 }
 
-void ParseHeaderLine(const char* line, size_t length, ZVHttpResponseHead* head, CZVHeaderFields::Framing* framing);
+// Gathers the header fields after the status line into a head and judges its framing.
+class CHeaderFields {
+ public:
+  explicit CHeaderFields(ZVHttpResponseHead* head) : head_(head) {}
 
-}  // namespace
-
-void CZVHeaderFields::AddLine(const char* line, size_t length) {
-  ParseHeaderLine(line, length, head_, &framing_);
-}
-
-ZVFetchResult CZVHeaderFields::Finish() {
-  if (framing_.content_length_bad) {
-    head_->content_length = -1;
-    return ZVFR_BAD_CONTENT_LENGTH;
-  }
-  if (!IsIdentityTransferCoding(head_->transfer_coding)) return ZVFR_TRANSFER_CODING;
-  return ZVFR_SUCCESS;
-}
-
-namespace {
-
-void ParseHeaderLine(const char* line, size_t length, ZVHttpResponseHead* head, CZVHeaderFields::Framing* framing) {
-  const void* colon = std::memchr(line, ':', length);
-  if (colon == nullptr) return;
-  const size_t name_length = static_cast<size_t>(static_cast<const char*>(colon) - line);
-  const std::string value(line + name_length + 1, length - name_length - 1);
-  if (EqualsNoCaseAscii(line, name_length, "Content-Length")) {
-    int64_t parsed = -1;
-    if (!ParseContentLength(value.c_str(), &parsed) ||
-        (framing->content_lengths > 0 && parsed != head->content_length)) {
-      framing->content_length_bad = true;
-    } else {
-      head->content_length = parsed;
+  // One line without its CR LF.
+  void AddLine(const char* line, size_t length) {
+    const void* colon = std::memchr(line, ':', length);
+    if (colon == nullptr) return;
+    const size_t name_length = static_cast<size_t>(static_cast<const char*>(colon) - line);
+    const std::string value(line + name_length + 1, length - name_length - 1);
+    if (EqualsNoCaseAscii(line, name_length, "Content-Length")) {
+      int64_t parsed = -1;
+      if (!ParseContentLength(value.c_str(), &parsed) || (content_lengths_ > 0 && parsed != head_->content_length)) {
+        content_length_bad_ = true;
+      } else {
+        head_->content_length = parsed;
+      }
+      ++content_lengths_;
+    } else if (EqualsNoCaseAscii(line, name_length, "Transfer-Encoding")) {
+      const std::string coding = TrimBlanks(value);
+      if (!head_->transfer_coding.empty()) head_->transfer_coding += ", ";
+      // An empty value still names a coding that was not agreed on.
+      head_->transfer_coding += coding.empty() ? "(empty)" : coding;
+    } else if (EqualsNoCaseAscii(line, name_length, "Content-Range")) {
+      head_->has_content_range = true;
+      ++content_ranges_;
+      head_->content_range_valid = content_ranges_ == 1 && ParseContentRange(value.c_str(), &head_->content_range);
     }
-    ++framing->content_lengths;
-  } else if (EqualsNoCaseAscii(line, name_length, "Transfer-Encoding")) {
-    const std::string coding = TrimBlanks(value);
-    if (!head->transfer_coding.empty()) head->transfer_coding += ", ";
-    // An empty value still names a coding the reader did not agree to.
-    head->transfer_coding += coding.empty() ? "(empty)" : coding;
-  } else if (EqualsNoCaseAscii(line, name_length, "Content-Range")) {
-    head->has_content_range = true;
-    ++framing->content_ranges;
-    head->content_range_valid =
-        framing->content_ranges == 1 && ParseContentRange(value.c_str(), &head->content_range);
   }
-}
+
+  // 18 for an unreadable or disagreeing length, 16 for a transfer coding, else 0.
+  ZVFetchResult Finish() {
+    if (content_length_bad_) {
+      head_->content_length = -1;
+      return ZVFR_BAD_CONTENT_LENGTH;
+    }
+    if (!IsIdentityTransferCoding(head_->transfer_coding)) return ZVFR_TRANSFER_CODING;
+    return ZVFR_SUCCESS;
+  }
+
+ private:
+  ZVHttpResponseHead* head_;
+  int content_lengths_ = 0;
+  bool content_length_bad_ = false;
+  int content_ranges_ = 0;
+};
 
 }  // namespace
 
@@ -122,6 +124,7 @@ bool ParseContentRange(const char* text, ZVContentRange* range) {
   if (text == nullptr || range == nullptr) return false;
   const char* p = text;
   while (IsBlank(*p)) ++p;
+  // The comparison stops at the first difference, so it never reads past a shorter text.
   if (!EqualsNoCaseAscii(p, 5, "bytes") || !IsBlank(p[5])) return false;
   p += 5;
   while (IsBlank(*p)) ++p;
@@ -156,7 +159,7 @@ ZVFetchResult ReadHttpResponseHeader(const ZVReceiveFn& receive, ZVHttpResponseH
   size_t total = 0;
   size_t lines = 0;
   bool first_line = true;
-  CZVHeaderFields fields(head);
+  CHeaderFields fields(head);
   for (;;) {
     char c = 0;
     if (receive(&c, 1) != 1) return ZVFR_CANT_READ;
@@ -186,14 +189,13 @@ ZVFetchResult ReadHttpResponseHeader(const ZVReceiveFn& receive, ZVHttpResponseH
 
 ZVFetchResult ReadHttpHeaderFields(const std::string& text, ZVHttpResponseHead* head) {
   if (text.size() > kZVHeaderTotalSize) return ZVFR_HEADER_TOO_LARGE;
-  CZVHeaderFields fields(head);
+  CHeaderFields fields(head);
   size_t lines = 0;
   size_t start = text.find('\n');  // after the status line
   while (start != std::string::npos) {
     ++start;
-    size_t end = text.find('\n', start);
-    const size_t stop = end == std::string::npos ? text.size() : end;
-    std::string line = text.substr(start, stop - start);
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, (end == std::string::npos ? text.size() : end) - start);
     line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
     if (line.size() >= kZVHeaderLineSize) return ZVFR_HEADER_LINE_TOO_LONG;
     if (!line.empty()) {

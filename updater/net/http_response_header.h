@@ -59,25 +59,6 @@ ZVFetchResult ReadHttpResponseHeader(const ZVReceiveFn& receive, ZVHttpResponseH
 // ReadHttpResponseHeader (14, 19, 18, 16 or 0); the status is not looked at.
 ZVFetchResult ReadHttpHeaderFields(const std::string& text, ZVHttpResponseHead* head);
 
-// Gathers header lines into a head; Finish gives the framing result (18, 16 or 0).
-class CZVHeaderFields {
- public:
-  struct Framing {
-    int content_lengths = 0;
-    bool content_length_bad = false;  // unreadable, or unlike an earlier one
-    int content_ranges = 0;
-  };
-
-  explicit CZVHeaderFields(ZVHttpResponseHead* head) : head_(head) {}
-  // One line without its CR LF.
-  void AddLine(const char* line, size_t length);
-  ZVFetchResult Finish();
-
- private:
-  ZVHttpResponseHead* head_;
-  Framing framing_;
-};
-
 // The value of a "Content-Length" header: true and *length for a non-negative decimal
 // number that fits 63 bits, with spaces or tabs around it; false for anything else.
 bool ParseContentLength(const char* text, int64_t* length);

@@ -1,7 +1,5 @@
 #include "socket_stream.h"
 
-#include "process_wide.h"
-
 #include <cstring>
 #include <utility>
 
@@ -18,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+
+#include "process_wide.h"
 
 namespace {
 
