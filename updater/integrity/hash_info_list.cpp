@@ -24,12 +24,15 @@ std::string TrimmedSpace(const std::string& text) {
 }  // namespace
 
 bool DeriveHashInfoUrl(const std::string& script_url, std::string* hash_info_url) {
-  static const std::string kFrom = ".htm", kTo = "_hash.htm";
+  // Plain arrays: the update worker may run here while the process's exit destroys statics.
+  static constexpr char kFrom[] = ".htm";
+  static constexpr char kTo[] = "_hash.htm";
+  constexpr size_t kFromLength = sizeof(kFrom) - 1;
   const size_t first = script_url.find(kFrom);
-  if (first == std::string::npos || script_url.find(kFrom, first + kFrom.size()) != std::string::npos) {
+  if (first == std::string::npos || script_url.find(kFrom, first + kFromLength) != std::string::npos) {
     return false;
   }
-  *hash_info_url = script_url.substr(0, first) + kTo + script_url.substr(first + kFrom.size());
+  *hash_info_url = script_url.substr(0, first) + kTo + script_url.substr(first + kFromLength);
   return true;
 }
 
