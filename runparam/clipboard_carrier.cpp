@@ -87,11 +87,19 @@ int ReadClipboardParams(char* buffer, uint32_t capacity, const char* run_key, bo
   if (!clipboard.IsOpen()) return ZVCLIP_OPEN_FAILED;
 
   std::string text;
-  switch (clipboard.ReadText(format, &text)) {
+  CZVClipboardSession::ReadResult read = CZVClipboardSession::ReadResult::kTooLarge;
+  try {
+    read = clipboard.ReadText(format, kClipboardTextLimit, &text);
+  } catch (const std::bad_alloc&) {
+    read = CZVClipboardSession::ReadResult::kTooLarge;
+  }
+  switch (read) {
     case CZVClipboardSession::ReadResult::kNoData:
       return ZVCLIP_NO_DATA;
     case CZVClipboardSession::ReadResult::kLockFailed:
       return ZVCLIP_LOCK_FAILED;
+    case CZVClipboardSession::ReadResult::kTooLarge:
+      return ZVCLIP_NO_ROOM;
     case CZVClipboardSession::ReadResult::kOk:
       break;
   }

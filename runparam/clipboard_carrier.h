@@ -12,6 +12,10 @@
 
 extern const char kClipboardCarrierFormat[];  // "Zarvo_ClipFormat"
 constexpr uint32_t kClipboardWorkAreaSize = 32768;
+// The longest carrier text read from the clipboard. Its deciphered pieces must fit the work
+// area and hex takes two characters a byte, so a writer's text stays far below this; a
+// longer block is refused before it is copied.
+constexpr uint32_t kClipboardTextLimit = 4 * kClipboardWorkAreaSize;
 
 // The clipboard reader's own codes; its callers only test for 0.
 enum ZVClipboardCode : int {
@@ -19,7 +23,7 @@ enum ZVClipboardCode : int {
   ZVCLIP_BAD_PIECE = 1,          // piece length not a multiple of 32, or not hex
   ZVCLIP_EMPTY_PIECE = 2,        // a piece deciphers to nothing
   ZVCLIP_MISSING_ARGUMENT = 3,   // missing buffer, capacity or key
-  ZVCLIP_NO_ROOM = 4,            // not enough room
+  ZVCLIP_NO_ROOM = 4,            // not enough room, or a text above kClipboardTextLimit
   ZVCLIP_REGISTER_FAILED = 2001,
   ZVCLIP_OPEN_FAILED = 2002,
   ZVCLIP_LOCK_FAILED = 2004,

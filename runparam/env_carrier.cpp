@@ -19,6 +19,20 @@ namespace {
 
 const char kEnvCarrierVersion[] = "0";
 
+// "ZVRunEnv_DATA_<n>" with n a decimal number from 1, as SetEnvCarrier names chunks. The
+// list is foreign text: any other name it holds is none of the carrier's business.
+bool IsCarrierChunkName(const char* name) {
+  const size_t prefix = sizeof(kEnvCarrierDataName) - 1;
+  if (std::strncmp(name, kEnvCarrierDataName, prefix) != 0 || name[prefix] != '_') return false;
+  const char* digits = name + prefix + 1;
+  if (*digits < '1' || *digits > '9') return false;
+  size_t count = 0;
+  for (; digits[count] != '\0'; ++count) {
+    if (digits[count] < '0' || digits[count] > '9' || count == 9) return false;
+  }
+  return true;
+}
+
 // The chunk list of "ZVRunEnv_ENUM", read into a fixed buffer.
 class CarrierList {
  public:
@@ -29,14 +43,15 @@ class CarrierList {
   }
   bool usable() const { return usable_; }
 
-  // Calls visit(name) for every name in order; stops when visit returns false.
+  // Calls visit(name) for every chunk name in order, skipping names that are not chunk
+  // names; stops when visit returns false.
   template <class Visit>
   bool ForEach(Visit visit) {
     char* name = text_;
     while (usable_) {
       char* bar = std::strchr(name, '|');
       if (bar != nullptr) *bar = '\0';
-      const bool go_on = *name == '\0' || visit(static_cast<const char*>(name));
+      const bool go_on = !IsCarrierChunkName(name) || visit(static_cast<const char*>(name));
       if (bar != nullptr) *bar = '|';
       if (!go_on) return false;
       if (bar == nullptr) break;

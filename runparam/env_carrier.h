@@ -5,7 +5,8 @@
 //   "ZVRunEnv_ENUM"  the chunk variable names in order, joined with '|'
 //   "ZVRunEnv_VER"   the carrier format version, "0"
 //
-// The list in "ZVRunEnv_ENUM" is usable when it is 1 to 15359 characters long.
+// The list in "ZVRunEnv_ENUM" is usable when it is 1 to 15359 characters long. Names in it
+// other than "ZVRunEnv_DATA_<n>" are ignored: neither read nor removed.
 #pragma once
 
 #include <cstdint>

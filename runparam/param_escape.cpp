@@ -5,24 +5,26 @@
 namespace NS_ZVRunParamModuleLib {
 namespace {
 
-bool NeedsEscape(char c) { return c == '%' || c == '=' || c == ';'; }
+bool NeedsEscape(char c, size_t index, bool as_name) {
+  return c == '%' || c == '=' || c == ';' || (as_name && index == 0 && c == '<');
+}
 
 }  // namespace
 
-size_t EscapedLength(const char* text, size_t length) {
+size_t EscapedLength(const char* text, size_t length, bool as_name) {
   size_t escaped = length;
   for (size_t i = 0; i < length; ++i) {
-    if (NeedsEscape(text[i])) escaped += 2;
+    if (NeedsEscape(text[i], i, as_name)) escaped += 2;
   }
   return escaped;
 }
 
-size_t EscapeInto(const char* text, size_t length, char* out, size_t capacity) {
+size_t EscapeInto(const char* text, size_t length, char* out, size_t capacity, bool as_name) {
   static const char kDigits[] = "0123456789abcdef";
   size_t written = 0;
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (NeedsEscape(static_cast<char>(c))) {
+    if (NeedsEscape(static_cast<char>(c), i, as_name)) {
       if (capacity - written < 3) return 0;
       out[written++] = '%';
       out[written++] = kDigits[c >> 4];

@@ -65,8 +65,6 @@ RunParamResult CZVRunParamSet::Set(const char* section, const char* name, const 
   if (!entry_name.Set(name != nullptr ? name : "", decode)) return RPR_MODULE_PARAMDATA_NEW_FAIL;
   entry_name.TrimBlanks();
   if (entry_name.IsEmpty()) return RPR_MODULE_INVALID_PARAM;
-  // A name that begins like a header would be read back as one.
-  if (!decode && std::strncmp(entry_name.Get(), "<<", 2) == 0) return RPR_MODULE_INVALID_PARAM;
 
   try {
     const std::string key(entry_name.Get());

@@ -7,7 +7,8 @@
 //
 // Text form, written in section order and, inside a section, in name order:
 //   "<<" section-name "=>>;"        a header, the section name as it stands
-//   escaped-name "=" escaped-value ";"   one entry; '%', '=' and ';' become %25, %3d, %3b
+//   escaped-name "=" escaped-value ";"   one entry; '%', '=' and ';' become %25, %3d, %3b,
+//                                        and a name's leading '<' becomes %3c
 // Entries with an empty name or value are not written, and neither is the header of a
 // section that has nothing written under it. The reader accepts a header followed by
 // another header or by the end of the text, items before any header (they belong to the
@@ -39,8 +40,8 @@ class CZVRunParamSet {
 
   // A null value removes the parameter. A null section is taken from the name index (the
   // section in which the name was last set or removed), else the default section.
-  // Refused with 5001: a name that is empty after trimming blanks, a name that begins
-  // with "<<" and a section name that contains "=>>;" (neither could be read back).
+  // Refused with 5001: a name that is empty after trimming blanks, and a section name
+  // that contains "=>>;" (it could not be read back).
   RunParamResult SetParam(const char* section, const char* name, const char* value);
   // Returns 0 also when there was no such parameter.
   RunParamResult RemoveParam(const char* section, const char* name);

@@ -29,7 +29,7 @@ size_t CZVRunParamSet::GetSerializedSize() const {
     for (const auto& item : section.second) {
       const Entry& entry = *item.second;
       if (entry.name.IsEmpty() || entry.value.IsEmpty()) continue;
-      size += entry.name.EscapedLength() + entry.value.EscapedLength() + 2;
+      size += entry.name.EscapedLength(true) + entry.value.EscapedLength() + 2;
     }
   }
   return size;
@@ -50,9 +50,9 @@ RunParamResult CZVRunParamSet::Serialize(char* buffer, size_t capacity, size_t* 
     for (const auto& item : section.second) {
       const Entry& entry = *item.second;
       if (entry.name.IsEmpty() || entry.value.IsEmpty()) continue;
-      const size_t need = entry.name.EscapedLength() + entry.value.EscapedLength() + 2;
+      const size_t need = entry.name.EscapedLength(true) + entry.value.EscapedLength() + 2;
       if (capacity - pos < need) return RPR_MODULE_PARAMDATA_GETESCAPEDDATA_FAIL;
-      pos += EscapeInto(entry.name.Get(), entry.name.Length(), buffer + pos, capacity - pos);
+      pos += EscapeInto(entry.name.Get(), entry.name.Length(), buffer + pos, capacity - pos, true);
       buffer[pos++] = '=';
       pos += EscapeInto(entry.value.Get(), entry.value.Length(), buffer + pos, capacity - pos);
       buffer[pos++] = ';';

@@ -32,10 +32,12 @@ void CZVRunParamModuleValue::TrimBlanks() {
   escaped_length_valid_ = false;
 }
 
-size_t CZVRunParamModuleValue::EscapedLength() const {
-  if (!escaped_length_valid_) {
-    escaped_length_ = text_.IsNull() ? 0 : ::NS_ZVRunParamModuleLib::EscapedLength(text_.Get(), text_.Length());
+size_t CZVRunParamModuleValue::EscapedLength(bool as_name) const {
+  if (!escaped_length_valid_ || escaped_as_name_ != as_name) {
+    escaped_length_ =
+        text_.IsNull() ? 0 : ::NS_ZVRunParamModuleLib::EscapedLength(text_.Get(), text_.Length(), as_name);
     escaped_length_valid_ = true;
+    escaped_as_name_ = as_name;
   }
   return escaped_length_;
 }

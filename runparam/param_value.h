@@ -23,10 +23,12 @@ class CZVRunParamModuleValue {
   const char* Get() const { return text_.Get(); }
   size_t Length() const { return text_.Length(); }
   bool IsEmpty() const { return text_.IsEmpty(); }
-  size_t EscapedLength() const;
+  // Bytes in escaped form; as_name when the text is an entry's name (param_escape.h).
+  size_t EscapedLength(bool as_name = false) const;
 
  private:
   NS_ZVRunParamModuleLib::_CZVString text_;
   mutable size_t escaped_length_ = 0;
   mutable bool escaped_length_valid_ = false;
+  mutable bool escaped_as_name_ = false;
 };

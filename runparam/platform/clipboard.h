@@ -1,6 +1,7 @@
 // Seam to the system clipboard: an open session without an owner window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,7 +9,7 @@ namespace NS_ZVRunParamModuleLib {
 
 class CZVClipboardSession {
  public:
-  enum class ReadResult { kOk, kNoData, kLockFailed };
+  enum class ReadResult { kOk, kNoData, kLockFailed, kTooLarge };
 
   // Opens the clipboard; IsOpen tells whether that worked. The destructor closes it.
   CZVClipboardSession();
@@ -18,8 +19,9 @@ class CZVClipboardSession {
 
   bool IsOpen() const { return open_; }
 
-  // The NUL-terminated text stored under format.
-  ReadResult ReadText(uint32_t format, std::string* text) const;
+  // The NUL-terminated text stored under format. A text longer than max_length is not
+  // copied (kTooLarge): the block is foreign and may be of any size.
+  ReadResult ReadText(uint32_t format, size_t max_length, std::string* text) const;
   bool HasFormat(uint32_t format) const;
   // Empties the clipboard.
   bool Empty();

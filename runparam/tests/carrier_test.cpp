@@ -73,6 +73,29 @@ TEST_F(EnvCarrierTest, MissingChunkAddsNothing) {
   EXPECT_EQ(Loaded(), "abcdef");
 }
 
+TEST_F(EnvCarrierTest, ForeignNamesInTheListAreNeitherReadNorRemoved) {
+  const char* foreign[] = {"ZVTEST_KEEP", "ZVRunEnv_DATA_0", "ZVRunEnv_DATA_01", "ZVRunEnv_DATA_1x",
+                           "ZVRunEnv_DATA_", "ZVRunEnv_DATAX_1", "ZVRunEnv_VERSION_2"};
+  std::string list = "ZVRunEnv_DATA_1";
+  for (const char* name : foreign) {
+    SetEnv(name, "kept");
+    list += std::string("|") + name;
+  }
+  list += "|ZVRunEnv_DATA_2";
+  SetEnv("ZVRunEnv_DATA_1", "abc");
+  SetEnv("ZVRunEnv_DATA_2", "def");
+  SetEnv("ZVRunEnv_ENUM", list.c_str());
+  SetEnv("ZVRunEnv_VER", "0");
+  EXPECT_EQ(GetEnvCarrierSize(), 8u);
+  EXPECT_EQ(Loaded(), "abcdef");
+
+  EXPECT_TRUE(ClearEnvCarrier());
+  for (const char* name : foreign) EXPECT_EQ(Env(name), "kept") << name;
+  EXPECT_EQ(Env("ZVRunEnv_DATA_1"), "<unset>");
+  EXPECT_EQ(Env("ZVRunEnv_DATA_2"), "<unset>");
+  SetEnv("ZVTEST_KEEP", nullptr);
+}
+
 TEST_F(EnvCarrierTest, UnusableListMeansNoCarrier) {
   SetEnv("ZVRunEnv_DATA_1", "abc");
   EXPECT_EQ(GetEnvCarrierSize(), 0u);  // no list at all

@@ -24,13 +24,15 @@ class ClipboardWriter {
   ClipboardWriter(const ClipboardWriter&) = delete;
   ClipboardWriter& operator=(const ClipboardWriter&) = delete;
 
-  bool Put(const std::string& text) {
+  // terminated: with the NUL after the text; without it, the block is the text alone.
+  bool Put(const std::string& text, bool terminated = true) {
     const UINT format = RegisterClipboardFormatA(kClipboardCarrierFormat);
     if (window_ == nullptr || format == 0 || !OpenClipboard(window_)) return false;
     bool ok = EmptyClipboard() != FALSE;
-    HGLOBAL memory = ok ? GlobalAlloc(GMEM_MOVEABLE, text.size() + 1) : nullptr;
+    const size_t size = text.size() + (terminated ? 1 : 0);
+    HGLOBAL memory = ok ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
     if (memory != nullptr) {
-      std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+      std::memcpy(GlobalLock(memory), text.c_str(), size);
       GlobalUnlock(memory);
       ok = SetClipboardData(format, memory) != nullptr;  // the clipboard owns it now
       if (!ok) GlobalFree(memory);
@@ -83,4 +85,32 @@ TEST(ClipboardWin32Test, LoadParamsRemovesBothCarriers) {
   EXPECT_STREQ(params.GetParam("RunMode"), "1");
   EXPECT_FALSE(CarrierOnClipboard());
   EXPECT_EQ(GetEnvCarrierSize(), 0u);
+}
+
+TEST(ClipboardWin32Test, ABlockAboveTheLimitIsRefusedBeforeItIsCopied) {
+  const char* key = "ZVKEY123_0456";
+  // Many short pieces: the deciphered text fits the work area at any of these lengths, so
+  // only the length of the block can refuse it.
+  const std::string piece = zvtest::ClipboardPiece(key, "RunMode");
+  std::string within = piece;
+  while (within.size() + 1 + piece.size() <= kClipboardTextLimit) within += "|" + piece;
+  const std::string above = within + "|" + piece;
+  struct Case {
+    const char* name;
+    const std::string& block;
+    bool terminated;
+    int expected;
+  } cases[] = {
+      {"at most the limit", within, true, ZVCLIP_OK},
+      {"above the limit", above, true, ZVCLIP_NO_ROOM},
+      {"above the limit, unterminated", above, false, ZVCLIP_NO_ROOM},
+  };
+  ClipboardWriter writer;
+  std::string text(kClipboardWorkAreaSize, '#');
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writer.Put(c.block, c.terminated)) << c.name;
+    EXPECT_EQ(ReadClipboardParams(&text[0], kClipboardWorkAreaSize, key, true), c.expected) << c.name;
+    EXPECT_EQ(CarrierOnClipboard(), c.expected != ZVCLIP_OK) << c.name;
+  }
+  EXPECT_EQ(std::string(text.c_str()).find("RunModeRunMode"), 0u);
 }

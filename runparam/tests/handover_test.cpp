@@ -84,11 +84,12 @@ class HandoverTest : public ::testing::TestWithParam<int> {
     return ParseReport(text);
   }
 
-  // Starts the child with the set and checks what must hold for every start.
-  Report HandOver(CZVRunParam& params, const std::string& program) {
+  // Starts the child with the set (under run_key, or a fresh key) and checks what must
+  // hold for every start.
+  Report HandOver(CZVRunParam& params, const std::string& program, const char* run_key = nullptr) {
     const auto before = EnvironmentSnapshot();
     int launch_code = -1;
-    EXPECT_EQ(params.RunProgram(program.c_str(), &launch_code), RPR_SUCCESS);
+    EXPECT_EQ(params.RunProgram(program.c_str(), &launch_code, run_key), RPR_SUCCESS);
     EXPECT_GT(launch_code, 31);
     EXPECT_EQ(EnvironmentSnapshot(), before) << "the parent's environment changed";
     return WaitForChild();
@@ -185,9 +186,10 @@ TEST_P(HandoverTest, WrongKeyFailsAndLeavesTheCarrier) {
   CZVRunParam params;
   params.SetParam("RunMode", "1");
   params.SetParam("ProgName", "game");
-  const Report report = HandOver(params, Child());
-  EXPECT_TRUE(report.result == RPR_MODULE_TDES_DECRYPT_FAIL || report.result == RPR_MODULE_ENV_INVALID_FORMAT)
-      << report.result;
+  // A fixed key and text give a fixed result; the child deciphers with "ZVKEY0_0000".
+  const Report report = HandOver(params, Child(), "ZVKEY31000_0042");
+  EXPECT_EQ(report.key, "ZVKEY31000_0042");
+  EXPECT_EQ(report.result, RPR_MODULE_TDES_DECRYPT_FAIL);
   EXPECT_GT(report.carrier_left, 0);
 }
 

@@ -78,7 +78,7 @@ TEST(ParamSetTest, RefusesNamesThatCannotBeCarried) {
     const char* section;
     const char* name;
   } cases[] = {
-      {nullptr, ""}, {nullptr, "   "}, {nullptr, nullptr}, {nullptr, "<<Hidden"}, {"A=>>;B", "name"},
+      {nullptr, ""}, {nullptr, "   "}, {nullptr, nullptr}, {"A=>>;B", "name"},
   };
   for (const Case& c : cases) {
     CZVRunParamSet set;
@@ -169,6 +169,53 @@ TEST(ParamSetTest, ValuesSurviveTheTextForm) {
     CZVRunParamSet back;
     ASSERT_EQ(ParseText(back, Serialized(set)), RPR_SUCCESS) << value;
     EXPECT_EQ(ValueOf(back, "Sec", "Name=;%"), value);
+  }
+}
+
+TEST(ParamSetTest, NamesThatBeginLikeAHeaderAreCarried) {
+  const char* names[] = {"<<Hidden", "<", "<x", " <<Blanks", "<<S=>>;"};
+  for (const char* name : names) {
+    CZVRunParamSet set;
+    ASSERT_EQ(set.SetParam("Sec", name, "v"), RPR_SUCCESS) << name;
+    ASSERT_EQ(set.SetParam("Sec", "after", "w"), RPR_SUCCESS);
+    const std::string text = Serialized(set);
+    EXPECT_EQ(text.find(";<"), std::string::npos) << text;
+    CZVRunParamSet back;
+    ASSERT_EQ(ParseText(back, text), RPR_SUCCESS) << text;
+    EXPECT_EQ(ValueOf(back, "Sec", name), "v") << text;
+    EXPECT_EQ(ValueOf(back, "Sec", "after"), "w") << text;
+    EXPECT_EQ(back.GetParamCount(), 2u) << text;
+  }
+}
+
+// Text from another writer, read and sent on: what the next reader gets is what this one got.
+TEST(ParamSetTest, ForeignTextSurvivesBeingSentOn) {
+  struct Case {
+    const char* text;
+    const char* section;  // where the tricky parameter lands
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"%3c%3cx=1;", kZVDefaultSectionName, "<<x", "1"},
+      {"%3C%3CX=1;keep=2;", kZVDefaultSectionName, "<<X", "1"},
+      {"<<S=>>;%3c%3cy=2;z=3;", "S", "<<y", "2"},
+      {"<<S=>>;%3c<y=%3c%3cv;", "S", "<<y", "<<v"},
+      {"  %3c%3c  =x;", kZVDefaultSectionName, "<<", "x"},
+      {"<a=1;", kZVDefaultSectionName, "<a", "1"},
+      {"a%3d%3b%25=%3d;", kZVDefaultSectionName, "a=;%", "="},
+      {"<<S=>>;%3c%3cT=%3e>;", "S", "<<T", ">>"},
+  };
+  for (const Case& c : cases) {
+    CZVRunParamSet first;
+    ASSERT_EQ(ParseText(first, c.text), RPR_SUCCESS) << c.text;
+    EXPECT_EQ(ValueOf(first, c.section, c.name), c.value) << c.text;
+    const std::string sent = Serialized(first);
+
+    CZVRunParamSet second;
+    ASSERT_EQ(ParseText(second, sent), RPR_SUCCESS) << c.text << " sent on as " << sent;
+    EXPECT_EQ(ValueOf(second, c.section, c.name), c.value) << sent;
+    EXPECT_EQ(second.GetParamCount(), first.GetParamCount()) << sent;
+    EXPECT_EQ(Serialized(second), sent);
   }
 }
 

@@ -64,9 +64,9 @@ TEST_F(RunParamTest, LoadParamsErrorsKeepTheCarrier) {
   CZVRunParam params;
   EXPECT_EQ(params.LoadParams("ZVKEY1234_5678"), RPR_API_ENVVAR_NOTEXISTS);
 
+  // Under a wrong key the padding of the last block does not check out.
   PutCarrier("ZVKEY1234_5678", "<<S=>>;name=value;");
-  const RunParamResult wrong = params.LoadParams("ZVKEY9999_0000");
-  EXPECT_TRUE(wrong == RPR_MODULE_TDES_DECRYPT_FAIL || wrong == RPR_MODULE_ENV_INVALID_FORMAT) << wrong;
+  EXPECT_EQ(params.LoadParams("ZVKEY9999_0000"), RPR_MODULE_TDES_DECRYPT_FAIL);
   EXPECT_GT(GetEnvCarrierSize(), 0u);
 
   PutCarrier("ZVKEY1234_5678", "<<S=>>;no equals sign");

@@ -18,6 +18,16 @@ Every path serves the test pattern (pattern.py) as a resource of `size` bytes, h
                   instead of the pattern; 404 when there is no such file
   stallfor=S      how long a stall lasts, in seconds (default: the server's stall limit)
   rate=N          send the body at about N bytes a second
+  length=conflict two Content-Length headers that disagree (length=twice: the same one twice)
+  rangestart=K    answer a range request from byte K instead (Content-Range says so)
+  multipart=1     answer a range request with a multipart/byteranges body of two parts
+  chunked=1       send the body in chunks ("Transfer-Encoding: chunked", no length)
+  extra=N         send N bytes more than the length announces
+  endless=1       after the announced body keep sending until the client closes
+  flood=N         add N filler header lines
+  slowhead=MS     send the head one byte at a time, MS milliseconds apart
+  faultfrom=K     only the K-th and later requests of the path see the options above;
+                  earlier ones get the plain resource of the given size (a size probe, say)
 
 Query keys are read without regard to case, so the same resource answers in any letter case.
 Every request except those to /__log is recorded; GET /__log?prefix=P answers, for the
@@ -117,6 +127,11 @@ class FaultServer(socketserver.ThreadingTCPServer):
             self.records.append(rec)
         return rec
 
+    def count(self, path):
+        """How many requests of this path (any letter case) have been recorded."""
+        with self.lock:
+            return sum(1 for r in self.records if r.path.lower() == path.lower())
+
     def log_text(self, prefix):
         prefix = prefix.lower()
         with self.lock:
@@ -141,6 +156,23 @@ def parse_range(value, size):
     if start >= size:
         return start, 416
     return start, 206
+
+
+def multipart_body(start, size):
+    """[start, size) as two parts of a multipart/byteranges body, and its content type."""
+    middle = start + (size - start) // 2
+    out = b""
+    for first, end in ((start, middle), (middle, size)):
+        out += (b"--SPLIT\r\nContent-Type: application/octet-stream\r\n"
+                b"Content-Range: bytes %d-%d/%d\r\n\r\n" % (first, end - 1, size))
+        out += pattern(first, end - first) + b"\r\n"
+    return out + b"--SPLIT--\r\n", "multipart/byteranges; boundary=SPLIT"
+
+
+def chunked_body(data, piece=1000):
+    out = b"".join(b"%x\r\n" % len(data[i:i + piece]) + data[i:i + piece] + b"\r\n"
+                   for i in range(0, len(data), piece))
+    return out + b"0\r\n\r\n"
 
 
 class FaultHandler(socketserver.BaseRequestHandler):
@@ -171,6 +203,8 @@ class FaultHandler(socketserver.BaseRequestHandler):
                 headers[name.strip().lower()] = value.strip()
         self.server.log_line(parts[0], target, headers)
         query = {k.lower(): v[-1] for k, v in urllib.parse.parse_qs(url.query).items()}
+        if self.server.count(url.path) < int(query.get("faultfrom", "1")):
+            query = {k: v for k, v in query.items() if k == "size"}
         rec.sent = self.answer(sock, query, headers)
 
     @staticmethod
@@ -211,6 +245,8 @@ class FaultHandler(socketserver.BaseRequestHandler):
             parsed = parse_range(headers["range"], size)
             if parsed:
                 start, status = parsed
+                if status == 206 and "rangestart" in q:
+                    start = int(q["rangestart"])
         if status == 416:
             length, extra = 0, "Content-Range: bytes */%d\r\n" % size
         else:
@@ -235,9 +271,20 @@ class FaultHandler(socketserver.BaseRequestHandler):
             "nospace": "Content-Length:%d\r\n" % length,
             "misspell": "Content-Lenght: %d\r\n" % length,
             "garbage": "Content-Length: x%d\r\n" % length,
+            "conflict": "Content-Length: %d\r\nContent-Length: %d\r\n" % (length, length + 7),
+            "twice": "Content-Length: %d\r\n" % length * 2,
         }[q.get("length", "normal")]
-        lines = [status_line + "\r\n", "Content-Type: application/octet-stream\r\n",
+        content_type = "application/octet-stream"
+        body = None  # bytes sent instead of the pattern
+        if q.get("multipart") == "1" and status == 206:
+            body, content_type = multipart_body(start, size)
+            extra, length_header = "", "Content-Length: %d\r\n" % len(body)
+        if q.get("chunked") == "1":
+            length_header = "Transfer-Encoding: chunked\r\n"
+            body = chunked_body(content[start:start + length] if content is not None else pattern(start, length))
+        lines = [status_line + "\r\n", "Content-Type: %s\r\n" % content_type,
                  extra, length_header]
+        lines += ["X-Flood-%d: f\r\n" % i for i in range(int(q.get("flood", "0")))]
         if "location" in q:
             lines.append("Location: %s\r\n" % q["location"])
         if "headerline" in q:
@@ -248,10 +295,14 @@ class FaultHandler(socketserver.BaseRequestHandler):
         if stall is None:
             lines.append("Connection: close\r\n")
         lines.append("\r\n")
-        if not self.send_all(sock, "".join(lines).encode("latin-1")):
+        if not self.send_head(sock, "".join(lines).encode("latin-1"), int(q.get("slowhead", "0"))):
             return 0
+        if body is not None:
+            return len(body) if self.send_all(sock, body) else 0
 
-        send = length
+        send = length + int(q.get("extra", "0"))
+        if q.get("endless") == "1":
+            send = 1 << 62
         if "cut" in q:
             send = min(send, int(q["cut"]))
         if stall is not None:
@@ -262,6 +313,15 @@ class FaultHandler(socketserver.BaseRequestHandler):
             self.stall(sock, float(q["stallfor"]) if "stallfor" in q else None)
         return sent
 
+    def send_head(self, sock, head, pause_ms):
+        if not pause_ms:
+            return self.send_all(sock, head)
+        for i in range(len(head)):
+            if not self.send_all(sock, head[i:i + 1]):
+                return False
+            time.sleep(pause_ms / 1000.0)
+        return True
+
     def send_body(self, sock, start, count, content=None, rate=None):
         sent = 0
         while sent < count:
@@ -271,6 +331,8 @@ class FaultHandler(socketserver.BaseRequestHandler):
                 take = min(take, max(1, int(rate * RATE_TICK)))
             if content is not None:
                 piece = content[start + sent:start + sent + take]
+                if not piece:
+                    break  # a file has no bytes past its end to send
             else:
                 piece = pattern(start + sent, take)
             if not self.send_all(sock, piece):

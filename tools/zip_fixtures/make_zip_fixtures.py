@@ -49,6 +49,7 @@ PAYLOADS = {
     "small": b"small item\n",
     "empty": b"",
     "damaged_good_part": text_payload(10000, b"damaged"),
+    "lying": text_payload(200000, b"lying"),
 }
 
 
@@ -98,6 +99,10 @@ def make_python_archive(path):
         z.writestr(info("short_ut.txt", extra=short_ut), PAYLOADS["small"])
         # A block that claims more data than the field holds.
         z.writestr(info("overrun_extra.txt", extra=b"ZZ" + struct.pack("<H", 200) + b"abcd"), PAYLOADS["small"])
+        # A name in an ANSI code page (no UTF-8 flag): byte 0xB1, then a letter. Written with a
+        # placeholder, since zipfile writes only ASCII names without the flag.
+        z.writestr(info("kana_#A.txt", method=zipfile.ZIP_STORED), PAYLOADS["small"])
+    replace_name_bytes(path, b"kana_#A.txt", b"kana_\xb1A.txt")
 
 
 # --- damaging items after writing -------------------------------------------------------
@@ -135,6 +140,16 @@ def patch_item(path, name, method=None, crc=None, uncompressed=None, local_signa
         f.write(data)
 
 
+def replace_name_bytes(path, old, new):
+    """Replaces an item's stored name (same length) in its local and central headers."""
+    assert len(old) == len(new)
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data.count(old) == 2
+    with open(path, "wb") as f:
+        f.write(data.replace(old, new))
+
+
 def raw_deflate(data, finish=True):
     c = zlib.compressobj(9, zlib.DEFLATED, -15)
     out = c.compress(data)
@@ -159,6 +174,40 @@ def make_damaged_archive(path):
     patch_item(path, "bad_crc.bin", crc=zlib.crc32(PAYLOADS["wizard"]) ^ 1)
     patch_item(path, "bad_crc_deflated.bin", crc=zlib.crc32(PAYLOADS["wizard"]) ^ 0x80000000)
     patch_item(path, "bad_local_header.bin", local_signature=b"PK\x09\x09")
+
+
+# --- sizes: a bomb, a size that lies, an entry past 4 GiB ------------------------------
+
+ZEROS_8M = 8 << 20
+HUGE_SIZE = 5 * (1 << 30) + 12345
+
+
+def make_limits_archive(path):
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr(info("zeros_8m.bin"), bytes(ZEROS_8M))
+        z.writestr(info("lying_size.bin", method=zipfile.ZIP_STORED), raw_deflate(PAYLOADS["lying"]))
+    # The directory names only the first 1000 bytes (and their CRC) of a longer stream.
+    patch_item(path, "lying_size.bin", method=8, crc=zlib.crc32(PAYLOADS["lying"][:1000]), uncompressed=1000)
+
+
+def dos_date_time():
+    year, month, day, hour, minute, second = DOS_DATE_TIME
+    return ((year - 1980) << 9) | (month << 5) | day, (hour << 11) | (minute << 5) | (second // 2)
+
+
+def make_zip64_archive(path):
+    """One deflated item whose zip64 sizes say HUGE_SIZE bytes, over a short stream."""
+    name = b"huge.bin"
+    data = raw_deflate(bytes(1024))
+    dos_date, dos_time = dos_date_time()
+    sizes = struct.pack("<HHQQ", 1, 16, HUGE_SIZE, len(data))  # zip64 extra: sizes in full
+    local = struct.pack("<I5H3I2H", 0x04034B50, 45, 0, 8, dos_time, dos_date, 0, 0xFFFFFFFF, 0xFFFFFFFF,
+                        len(name), len(sizes)) + name + sizes
+    central = struct.pack("<I6H3I5H2I", 0x02014B50, 45, 45, 0, 8, dos_time, dos_date, 0, 0xFFFFFFFF,
+                          0xFFFFFFFF, len(name), len(sizes), 0, 0, 0, 0, 0) + name + sizes
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(local) + len(data), 0)
+    with open(path, "wb") as f:
+        f.write(local + data + central + end)
 
 
 # --- archives of the command-line tools -------------------------------------------------
@@ -227,6 +276,8 @@ def main():
     write_payloads(out)
     make_python_archive(os.path.join(out, "python.zip"))
     make_damaged_archive(os.path.join(out, "damaged.zip"))
+    make_limits_archive(os.path.join(out, "limits.zip"))
+    make_zip64_archive(os.path.join(out, "zip64.zip"))
     with tempfile.TemporaryDirectory() as stage:
         found = make_tool_archives(out, stage, stage_files(stage))
         os.chmod(os.path.join(stage, "readonly.txt"), 0o644)

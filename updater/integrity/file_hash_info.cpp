@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "hash_decrypt.h"
+#include "mbcs_text.h"
 #include "trace.h"
 
 namespace {
@@ -21,10 +23,7 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 }  // namespace
 
-std::string GetBareFileName(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
+std::string GetBareFileName(const std::string& path) { return ZVBareFileName(path); }
 
 bool DigestTextEquals(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -47,11 +46,18 @@ bool CFileHashInfo::AddExpectedDigest(const std::string& file_name, const std::s
   return digests_.emplace(file_name, digest).second;
 }
 
+void CFileHashInfo::AddUndecipherableDigest(const std::string& file_name) { undecipherable_.insert(file_name); }
+
 const char* CFileHashInfo::FindExpectedDigest(const std::string& path, const char* expected) const {
-  const auto found = digests_.find(GetBareFileName(path));
+  const std::string name = GetBareFileName(path);
+  const auto found = digests_.find(name);
   if (found != digests_.end()) return found->second.c_str();
-  // An empty caller digest carries nothing to compare with, like a missing one.
   if (expected != nullptr && expected[0] != '\0') return expected;
+  // The list meant to give a digest: a file it cannot vouch for does not pass unchecked.
+  if (undecipherable_.count(name) != 0) return kUndecipherableDigest;
+  // An empty caller digest carries nothing to compare with, like a missing one; but a
+  // caller that passes one may have lost its digest on the way, so it is traced.
+  if (expected != nullptr) ZVTrace("Verify :  filename[%s]  empty expected digest, nothing compared", path.c_str());
   return nullptr;
 }
 

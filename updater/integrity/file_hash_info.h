@@ -3,8 +3,10 @@
 //
 // The expected digest of a file is looked up by its bare name (case-sensitive) in the
 // name-to-digest map that the hash-information list fills; without an entry the caller's
-// digest is used, and without either the file passes unhashed. Digest texts are compared
-// without regard to letter case. The check type decides what a mismatch does:
+// digest is used; without that, a list entry for the name that did not decipher stands as
+// kUndecipherableDigest (hash_decrypt.h), which always mismatches; without any of these
+// the file passes unhashed. Digest texts are compared without regard to letter case. The
+// check type decides what a mismatch does:
 //   0 strict       a mismatch fails and records the file in the mismatch list;
 //   1 off          every verification passes at once, nothing is hashed or recorded;
 //   2 report only  a mismatch is recorded (file mode) but passes.
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,20 +46,23 @@ class CFileHashInfo {
   // Finishes the running computation and compares it with the expected digest of path.
   // A mismatch with fall_back_to_file set is decided by VerifyFile alone (the file on
   // disk is hashed anew); without it, check type 0 records path and fails, any other
-  // type passes. expected may be null or empty (no caller digest).
+  // type passes. expected may be null (no caller digest) or empty (traced, then treated
+  // as none); kUndecipherableDigest always mismatches.
   bool VerifyStream(const std::string& path, bool fall_back_to_file, const char* expected);
 
   // Hashes the whole file at path and compares it with its expected digest. A mismatch
   // records path; it passes only with check type 2. A file that cannot be read counts as
-  // a mismatch. expected may be null or empty (no caller digest).
+  // a mismatch. expected as for VerifyStream.
   bool VerifyFile(const std::string& path, const char* expected);
 
 #ifdef _WIN32
   // Loads the hash-information list next to the update-information script at script_url
-  // (hash_info_list.h) into the name-to-digest map and the check type. Returns 0, 2000 when
-  // the list's URL cannot be derived, or the download's result (3501 to 3505, 3008). The
-  // check type is 2 from the start of the download, stays 2 when it fails and is the list's
-  // "CheckType" (0 when absent) after it succeeded.
+  // (hash_info_list.h) into the name-to-digest map and the check type. The list is fetched
+  // into a new file of the user's temporary folder, which is removed again. Returns 0,
+  // 2000 when the list's URL cannot be derived, 3502 when no temporary file can be made, or
+  // the download's result (3501 to 3505, 3008; a list above kHashInfoListLimit bytes is
+  // refused with 3503). Only a loaded list changes the check type (to its "CheckType", 0
+  // when absent): after a failed load the check is as strict as it was before.
   int32_t Load(const char* script_url);
 
   // Sends one entry of the hash-check report (hash_check_query.h) to report_url, or to the
@@ -79,6 +85,8 @@ class CFileHashInfo {
   // Adds an expected digest for a bare file name; a name already present keeps its
   // earlier digest (returns false then).
   bool AddExpectedDigest(const std::string& file_name, const std::string& digest);
+  // Notes that the list's digest for a bare file name did not decipher.
+  void AddUndecipherableDigest(const std::string& file_name);
   const std::map<std::string, std::string>& GetExpectedDigests() const { return digests_; }
 
   // Full paths of the files whose verification found a mismatch, in the order found.
@@ -98,13 +106,14 @@ class CFileHashInfo {
 
   int32_t check_type_ = kCheckStrict;
   std::map<std::string, std::string> digests_;
+  std::set<std::string> undecipherable_;  // names whose list digest did not decipher
   std::vector<std::string> mismatches_;
   int32_t comparison_count_ = 0;
   std::unique_ptr<CryptoPP::SHA1> sha1_;
 };
 
-// The text after the last folder separator ('\\' or '/') of path. Safe for the Korean
-// ANSI code page, whose trail bytes never take the separators' values.
+// The text after the last folder separator ('\\' or '/') of path, read in the system's
+// ANSI code page: a trail byte that takes a separator's value is part of its character.
 std::string GetBareFileName(const std::string& path);
 
 // True when two digest texts are equal apart from the case of ASCII letters. A computed

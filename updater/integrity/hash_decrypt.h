@@ -5,6 +5,10 @@
 
 #include <string>
 
+// Stands in for an expected digest that was given but did not decipher. It is no
+// hexadecimal text, so it never equals a computed digest: such a file always mismatches.
+constexpr const char kUndecipherableDigest[] = "(undecipherable)";
+
 // Key and initialisation vector of the patch servers, each used as its 16 raw bytes.
 constexpr const char kDefaultHashKey[] = "key=M7c;Pd1&Xv3Q";
 constexpr const char kDefaultHashIV[] = "iv%T8*wHb4Nq!s6Y";

@@ -5,6 +5,7 @@
 
 #include "file_hash_info.h"
 #include "hash_decrypt.h"
+#include "mbcs_text.h"
 #include "trace.h"
 
 const char kHashInfoSection[] = "ZarvoHashInfo";
@@ -23,12 +24,15 @@ std::string TrimmedSpace(const std::string& text) {
 }  // namespace
 
 bool DeriveHashInfoUrl(const std::string& script_url, std::string* hash_info_url) {
-  static const std::string kFrom = ".htm", kTo = "_hash.htm";
+  // Plain arrays: the update worker may run here while the process's exit destroys statics.
+  static constexpr char kFrom[] = ".htm";
+  static constexpr char kTo[] = "_hash.htm";
+  constexpr size_t kFromLength = sizeof(kFrom) - 1;
   const size_t first = script_url.find(kFrom);
-  if (first == std::string::npos || script_url.find(kFrom, first + kFrom.size()) != std::string::npos) {
+  if (first == std::string::npos || script_url.find(kFrom, first + kFromLength) != std::string::npos) {
     return false;
   }
-  *hash_info_url = script_url.substr(0, first) + kTo + script_url.substr(first + kFrom.size());
+  *hash_info_url = script_url.substr(0, first) + kTo + script_url.substr(first + kFromLength);
   return true;
 }
 
@@ -41,15 +45,14 @@ void AddHashInfoEntries(const char* section, size_t size, CFileHashInfo* verifie
     const std::string entry(section + pos, length);
     pos += length + 1;
 
-    // '=' is never a trail byte of the Korean code page, so a byte search finds the same
-    // place as a double-byte-aware one.
-    const size_t equals = entry.find('=');
+    const size_t equals = ZVFindFirstMultibyte(entry, '=');
     if (equals == std::string::npos || equals == 0) continue;
     const std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
 
     std::string digest;
     if (!DecryptHash(value, &digest)) {
       ZVTrace("decrypt failed:  filename[%s]  hash[%s]", name.c_str(), value.c_str());
+      verifier->AddUndecipherableDigest(name);
       continue;
     }
     ZVTrace("added:  filename[%s]  filehash[%s]", name.c_str(), digest.c_str());

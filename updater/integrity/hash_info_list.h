@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CFileHashInfo;
 
 constexpr size_t kHashInfoSectionSize = 32768;
+// The largest list fetched: it is a small INI text, of which one 32 KiB section is read.
+constexpr int64_t kHashInfoListLimit = 65536;
 extern const char kHashInfoSection[];        // "ZarvoHashInfo"
 extern const char kHashConfigSection[];      // "ZarvoHashConfig"
 extern const char kHashConfigCheckTypeKey[];  // "CheckType"
@@ -23,5 +26,5 @@ bool DeriveHashInfoUrl(const std::string& script_url, std::string* hash_info_url
 // texts, each ended by a NUL, the last by two; at most size bytes are read) to verifier: each
 // value is deciphered, trimmed of white space and added under its name, the first entry of a
 // name winning. Entries without '=' or with an empty name are skipped; an entry that does not
-// decipher is traced and skipped.
+// decipher is traced and noted as undecipherable (CFileHashInfo::AddUndecipherableDigest).
 void AddHashInfoEntries(const char* section, size_t size, CFileHashInfo* verifier);

@@ -15,7 +15,8 @@ class IDownloadObserver {
   // 1 when the user asked to stop; asked before the size probe and before every read.
   virtual int IsStopRequested() = 0;
   virtual void ReservedSlot4() {}
-  // The remote size and the bytes kept on disk, before anything is fetched.
+  // The remote size and the bytes kept on disk, before anything is fetched; once more with
+  // none kept when the server will not send the rest and the download starts over.
   virtual void OnPrepare(int64_t total, int64_t existing) = 0;
   // The same, once the transfer has started.
   virtual void OnStart(int64_t total, int64_t existing) = 0;

@@ -1,5 +1,6 @@
 #include "fetch_socket.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -27,9 +28,11 @@ void CZVGetHTTPForBigFile::Reset() {
   object_.clear();
   server_.clear();
   extra_headers_.clear();
+  head_ = ZVHttpResponseHead();
   status_line_.clear();
   status_code_ = -1;
   content_length_ = -1;
+  range_total_ = -1;
   ready_to_send_ = true;
   received_ = 0;
 }
@@ -40,9 +43,35 @@ ZVFetchResult CZVGetHTTPForBigFile::Open(const char* url, int64_t offset) {
   if (offset > 0) result = AddHeader("Range: bytes=%" PRId64 "-", offset);
   if (result == ZVFR_SUCCESS) result = SendRequest();
   if (result == ZVFR_SUCCESS) result = ReadResponseHeader();
-  if (result == ZVFR_SUCCESS && offset > 0 && status_code_ != 206) result = ZVFR_STATUS_NOT_SUCCESS;
+  if (result == ZVFR_SUCCESS) result = CheckFraming(offset);
   if (result != ZVFR_SUCCESS) Reset();
   return result;
+}
+
+ZVFetchResult CZVGetHTTPForBigFile::CheckFraming(int64_t offset) {
+  if (status_code_ == 206) {
+    // Anything else (another start, several ranges in one multipart body) would be written
+    // at the wrong place of the file.
+    if (!head_.content_range_valid || head_.content_range.first != (offset > 0 ? offset : 0)) {
+      return ZVFR_BAD_CONTENT_RANGE;
+    }
+    const int64_t span = head_.content_range.last - head_.content_range.first + 1;
+    if (content_length_ >= 0 && content_length_ != span) return ZVFR_BAD_CONTENT_RANGE;
+    content_length_ = span;
+    range_total_ = head_.content_range.total;
+  } else if (offset > 0) {
+    return status_code_ == 200 ? ZVFR_RANGE_IGNORED : ZVFR_STATUS_NOT_SUCCESS;
+  }
+  if (body_limit_ >= 0 && content_length_ > body_limit_) return ZVFR_BODY_TOO_LONG;
+  return ZVFR_SUCCESS;
+}
+
+ZVBodyExtent CZVGetHTTPForBigFile::GetBodyExtent() const {
+  ZVBodyExtent extent;
+  if (!socket_.IsOpen() || ready_to_send_) return extent;
+  extent.length = content_length_;
+  extent.total = range_total_;
+  return extent;
 }
 
 ZVFetchResult CZVGetHTTPForBigFile::Connect(const char* url) {
@@ -51,7 +80,9 @@ ZVFetchResult CZVGetHTTPForBigFile::Connect(const char* url) {
   const ZVFetchResult split = SplitHttpUrl(url, &parts);
   if (split != ZVFR_SUCCESS) return split;
   Reset();
-  if (!ZVInitSocketLibrary() || !socket_.Connect(parts.server, parts.port)) return ZVFR_CANT_CONNECT;
+  if (!ZVInitSocketLibrary() || !socket_.Connect(parts.server, parts.port, connect_timeout_ms_)) {
+    return ZVFR_CANT_CONNECT;
+  }
   object_ = parts.object;
   server_ = parts.server;
   return ZVFR_SUCCESS;
@@ -104,29 +135,47 @@ ZVFetchResult CZVGetHTTPForBigFile::SendRequest() {
 
 ZVFetchResult CZVGetHTTPForBigFile::ReadResponseHeader() {
   if (!socket_.IsOpen()) return ZVFR_NOT_OPEN;
+  // One deadline for the whole header: a server that sends a byte now and then must not
+  // hold the connection for ever.
+  typedef std::chrono::steady_clock Clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(header_deadline_ms_);
   bool timed_out = false;
-  const ZVReceiveFn receive = [this, &timed_out](char* buffer, int size) {
-    const int got = ReceiveWithin(buffer, size);
+  const ZVReceiveFn receive = [this, &timed_out, deadline](char* buffer, int size) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      timed_out = true;
+      return kReceiveTimedOut;
+    }
+    const int wait_ms = left < receive_timeout_ms_ ? static_cast<int>(left) : receive_timeout_ms_;
+    const int got = ReceiveWithin(buffer, size, wait_ms);
     if (got == kReceiveTimedOut) timed_out = true;
     return got;
   };
-  ZVHttpResponseHead head;
-  ZVFetchResult result = ReadHttpResponseHeader(receive, &head);
+  head_ = ZVHttpResponseHead();
+  ZVFetchResult result = ReadHttpResponseHeader(receive, &head_);
   if (timed_out) result = ZVFR_RECEIVE_TIMEOUT;
-  status_line_ = head.status_line;
-  status_code_ = head.status_code;
-  content_length_ = head.content_length;
+  status_line_ = head_.status_line;
+  status_code_ = head_.status_code;
+  content_length_ = head_.content_length;
   return result;
 }
 
-int CZVGetHTTPForBigFile::ReceiveWithin(char* buffer, int size) {
+int CZVGetHTTPForBigFile::ReceiveWithin(char* buffer, int size, int timeout_ms) {
   for (;;) {
     const int got = socket_.Receive(buffer, size);
     if (got != CZVSocket::kWouldBlock) return got;
-    const int ready = socket_.WaitReadable(receive_timeout_ms_);
+    const int ready = socket_.WaitReadable(timeout_ms);
     if (ready == 0) return kReceiveTimedOut;
     if (ready < 0) return kWaitFailed;
   }
+}
+
+ZVFetchResult CZVGetHTTPForBigFile::CheckEndAtLimit() {
+  char extra = 0;
+  const int got = ReceiveWithin(&extra, 1, receive_timeout_ms_);
+  if (got == 0) return ZVFR_SUCCESS;
+  if (got > 0) return ZVFR_BODY_TOO_LONG;
+  return got == kReceiveTimedOut ? ZVFR_RECEIVE_TIMEOUT : ZVFR_CANT_READ;
 }
 
 ZVFetchResult CZVGetHTTPForBigFile::Read(void* buffer, uint32_t size, uint32_t* received) {
@@ -137,23 +186,34 @@ ZVFetchResult CZVGetHTTPForBigFile::Read(void* buffer, uint32_t size, uint32_t* 
   ZVFetchResult error = ZVFR_SUCCESS;
   while (*received < size) {
     uint64_t want = size - *received;
-    if (content_length_ > 0) {
+    if (content_length_ >= 0) {
       const uint64_t length = static_cast<uint64_t>(content_length_);
       if (received_ >= length) break;
       // Never read past the body into whatever the connection carries next.
       if (want > length - received_) want = length - received_;
+    } else if (body_limit_ >= 0) {
+      const uint64_t limit = static_cast<uint64_t>(body_limit_);
+      if (received_ >= limit) {
+        error = CheckEndAtLimit();
+        break;
+      }
+      if (want > limit - received_) want = limit - received_;
     }
     if (want > (1u << 30)) want = 1u << 30;
-    const int got = ReceiveWithin(bytes + *received, static_cast<int>(want));
-    if (got == kWaitFailed) {
-      error = ZVFR_CANT_READ;
-      break;
-    }
+    const int got = ReceiveWithin(bytes + *received, static_cast<int>(want), receive_timeout_ms_);
     if (got == kReceiveTimedOut) {
       error = ZVFR_RECEIVE_TIMEOUT;
       break;
     }
-    if (got <= 0) break;
+    if (got < 0) {
+      error = ZVFR_CANT_READ;
+      break;
+    }
+    if (got == 0) {
+      // The peer closed: the end of a body of unknown length, a broken one otherwise.
+      if (content_length_ >= 0) error = ZVFR_CANT_READ;
+      break;
+    }
     *received += static_cast<uint32_t>(got);
     received_ += static_cast<uint64_t>(got);
   }

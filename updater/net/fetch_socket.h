@@ -1,6 +1,7 @@
 // CZVGetHTTPForBigFile: the socket fetcher for files of 2 GiB and more. It speaks HTTP/1.1
-// itself over one TCP connection so that offsets and lengths stay 64-bit end to end, reads
-// the response header byte by byte and waits at most 50 seconds for each piece to arrive.
+// itself over one TCP connection so that offsets and lengths stay 64-bit end to end. The
+// connect may take 10 seconds, the whole response header 50 seconds, and each piece of the
+// body 50 seconds to arrive. It decodes no transfer coding and refuses answers that use one.
 // One object is used by one thread; every call blocks.
 //
 // The request it sends (each line ended by CR LF):
@@ -17,29 +18,39 @@
 #include <string>
 
 #include "http_fetcher.h"
+#include "http_response_header.h"
 #include "socket_stream.h"
 
 class CZVGetHTTPForBigFile : public IZVGetHTTP {
  public:
+  static constexpr int kConnectTimeoutMs = 10000;
   static constexpr int kReceiveTimeoutMs = 50000;
+  static constexpr int kHeaderDeadlineMs = 50000;
 
   CZVGetHTTPForBigFile();
   ~CZVGetHTTPForBigFile() override;
   CZVGetHTTPForBigFile(const CZVGetHTTPForBigFile&) = delete;
   CZVGetHTTPForBigFile& operator=(const CZVGetHTTPForBigFile&) = delete;
 
-  // Connect, the range header when offset > 0, SendRequest and ReadResponseHeader; the
-  // first failure resets the object and is returned. A server that answers a request from
-  // offset > 0 with anything but 206 gives 6, since its body would not start at offset.
-  // On success the connection is positioned at the first body byte.
+  // Connect, the range header when offset > 0, SendRequest, ReadResponseHeader, then the
+  // framing rules of http_fetcher.h: 17 for a 206 without the range asked for, 20 for a 200
+  // to a request from offset > 0 (another 2xx gives 6), 21 for an announced length above
+  // the body limit. The first failure resets the object and is returned. On success the
+  // connection is positioned at the first body byte.
   ZVFetchResult Open(const char* url, int64_t offset) override;
 
   // Fills buffer with up to size body bytes, waiting up to 50 seconds for each piece; stops
-  // early only when the body ends (its announced length reached, or the peer closed).
-  // 3 when nothing is open, 1 without a buffer, 12 when a wait fails, 15 on a time-out.
+  // early only when the body ends (its announced length reached, or the peer closed when no
+  // length was announced). 3 when nothing is open, 1 without a buffer, 12 when a wait or a
+  // receive fails or the peer closes before the announced length, 15 on a time-out, 21 when
+  // the body goes on past the body limit.
   ZVFetchResult Read(void* buffer, uint32_t size, uint32_t* received) override;
 
-  // 1 for a missing or empty url, 2 for one that is not HTTP, 7 when connecting fails.
+  void SetBodyLimit(int64_t limit) override { body_limit_ = limit; }
+  ZVBodyExtent GetBodyExtent() const override;
+
+  // 1 for a missing or empty url, 2 for one that is not HTTP, 7 when connecting fails or
+  // takes longer than the connect time-out.
   ZVFetchResult Connect(const char* url);
   // Appends one formatted header line (CR LF added) to the request; only between Connect
   // and SendRequest (3 before, 10 after). 1 for a missing format or an empty line.
@@ -51,7 +62,7 @@ class CZVGetHTTPForBigFile : public IZVGetHTTP {
   // Sends the request; 3 without a connection, 10 when already sent, 9 on failure.
   ZVFetchResult SendRequest();
   // Reads the status line and headers; see ReadHttpResponseHeader for the results
-  // (3 without a connection, 15 when the server stays silent for 50 seconds).
+  // (3 without a connection, 15 when the whole header has not arrived within 50 seconds).
   ZVFetchResult ReadResponseHeader();
   // Closes the connection and forgets the request and the response.
   void Reset();
@@ -63,22 +74,33 @@ class CZVGetHTTPForBigFile : public IZVGetHTTP {
   int32_t GetStatusCode() const { return status_code_; }
   int64_t GetContentLength() const { return content_length_; }
 
-  // Shortens the receive time-out so tests need not wait 50 seconds.
+  // Shorten the time-outs so tests need not wait for the real ones.
   void SetReceiveTimeoutForTesting(int timeout_ms) { receive_timeout_ms_ = timeout_ms; }
+  void SetConnectTimeoutForTesting(int timeout_ms) { connect_timeout_ms_ = timeout_ms; }
+  void SetHeaderDeadlineForTesting(int timeout_ms) { header_deadline_ms_ = timeout_ms; }
 
  private:
-  // Receives what has arrived, waiting up to the time-out when nothing has: a count, 0 when
+  // Receives what has arrived, waiting up to timeout_ms when nothing has: a count, 0 when
   // the peer closed, -1 on a receive error, -2 on the time-out, -3 when the wait fails.
-  int ReceiveWithin(char* buffer, int size);
+  int ReceiveWithin(char* buffer, int size, int timeout_ms);
+  // The framing rules applied to a header that has been read.
+  ZVFetchResult CheckFraming(int64_t offset);
+  // Whether a body of unknown length that has reached the body limit ends there.
+  ZVFetchResult CheckEndAtLimit();
 
   CZVSocket socket_;
+  ZVHttpResponseHead head_;
   std::string object_;
   std::string server_;
   std::string extra_headers_;
   std::string status_line_;
   int32_t status_code_ = -1;
-  int64_t content_length_ = -1;
+  int64_t content_length_ = -1;  // the body's length: Content-Length, or the range's span
+  int64_t range_total_ = -1;
   bool ready_to_send_ = true;
   uint64_t received_ = 0;  // body bytes since the last reset
+  int64_t body_limit_ = -1;
+  int connect_timeout_ms_ = kConnectTimeoutMs;
   int receive_timeout_ms_ = kReceiveTimeoutMs;
+  int header_deadline_ms_ = kHeaderDeadlineMs;
 };

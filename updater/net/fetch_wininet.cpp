@@ -46,7 +46,12 @@ void CZVGetHTTP::Close() {
   request_.Reset();
   connection_.Reset();
   range_start_ = 0;
+  sent_ = false;
+  extent_ = ZVBodyExtent();
+  body_received_ = 0;
 }
+
+ZVBodyExtent CZVGetHTTP::GetBodyExtent() const { return sent_ ? extent_ : ZVBodyExtent(); }
 
 ZVFetchResult CZVGetHTTP::Open(const char* url, int64_t offset) {
   ZVFetchResult result = OpenRequest(url);
@@ -87,6 +92,22 @@ ZVFetchResult CZVGetHTTP::AddRangeHeader(int64_t offset) {
   return ZVFR_SUCCESS;
 }
 
+ZVFetchResult CZVGetHTTP::ReadFraming(ZVHttpResponseHead* head) {
+  DWORD size = 0;
+  // The first call only measures; a header beyond the cap is not fetched at all.
+  if (HttpQueryInfoA(request_.Get(), HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    return ZVFR_BAD_STATUS_LINE;
+  }
+  if (size > kZVHeaderTotalSize + 1) return ZVFR_HEADER_TOO_LARGE;
+  std::string text(size, '\0');
+  if (!HttpQueryInfoA(request_.Get(), HTTP_QUERY_RAW_HEADERS_CRLF, &text[0], &size, nullptr)) {
+    return ZVFR_BAD_STATUS_LINE;
+  }
+  text.resize(size < text.size() ? size : text.size());
+  return ReadHttpHeaderFields(text, head);
+}
+
 ZVFetchResult CZVGetHTTP::SendRequest() {
   if (!request_) return ZVFR_NOT_OPEN;
   if (!HttpSendRequestA(request_.Get(), nullptr, 0, nullptr, 0)) return ZVFR_CANT_SEND;
@@ -95,21 +116,50 @@ ZVFetchResult CZVGetHTTP::SendRequest() {
   if (!HttpQueryInfoA(request_.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
     return ZVFR_BAD_STATUS_LINE;
   }
-  if (status == 206 || (status == 200 && range_start_ == 0)) return ZVFR_SUCCESS;
-  return ZVFR_STATUS_NOT_SUCCESS;
+  if (status == 200 && range_start_ > 0) return ZVFR_RANGE_IGNORED;
+  if (status != 206 && status != 200) return ZVFR_STATUS_NOT_SUCCESS;
+
+  ZVHttpResponseHead head;
+  ZVFetchResult framing = ReadFraming(&head);
+  // The library takes chunks apart itself, and the length of a chunked body is its own.
+  const bool chunked = framing == ZVFR_TRANSFER_CODING && IsChunkedTransferCoding(head.transfer_coding);
+  if (chunked) {
+    framing = ZVFR_SUCCESS;
+    head.content_length = -1;
+  }
+  if (framing != ZVFR_SUCCESS) return framing;
+  ZVBodyExtent extent;
+  extent.length = head.content_length;
+  if (status == 206) {
+    // Anything else (another start, several ranges in one multipart body) would be written
+    // at the wrong place of the file.
+    if (!head.content_range_valid || head.content_range.first != range_start_) return ZVFR_BAD_CONTENT_RANGE;
+    const int64_t span = head.content_range.last - head.content_range.first + 1;
+    if (!chunked && extent.length >= 0 && extent.length != span) return ZVFR_BAD_CONTENT_RANGE;
+    extent.length = span;
+    extent.total = head.content_range.total;
+  }
+  if (body_limit_ >= 0 && extent.length > body_limit_) return ZVFR_BODY_TOO_LONG;
+  extent_ = extent;
+  body_received_ = 0;
+  sent_ = true;
+  return ZVFR_SUCCESS;
 }
 
 ZVFetchResult CZVGetHTTP::QueryContentLength(int64_t* length) {
   if (!request_) return ZVFR_NOT_OPEN;
   if (length == nullptr) return ZVFR_INVALID_ARGUMENT;
-  char text[32] = {};
-  DWORD size = sizeof(text);
-  if (!HttpQueryInfoA(request_.Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) {
-    return ZVFR_NO_CONTENT_LENGTH;
-  }
-  text[sizeof(text) - 1] = '\0';
-  if (!ParseContentLength(text, length)) return ZVFR_NO_CONTENT_LENGTH;
+  ZVHttpResponseHead head;
+  if (ReadFraming(&head) == ZVFR_BAD_CONTENT_LENGTH || head.content_length < 0) return ZVFR_NO_CONTENT_LENGTH;
+  *length = head.content_length;
   return ZVFR_SUCCESS;
+}
+
+ZVFetchResult CZVGetHTTP::CheckEndAtLimit() {
+  char extra = 0;
+  DWORD got = 0;
+  if (!InternetReadFile(request_.Get(), &extra, 1, &got)) return ZVFR_CANT_READ;
+  return got == 0 ? ZVFR_SUCCESS : ZVFR_BODY_TOO_LONG;
 }
 
 ZVFetchResult CZVGetHTTP::Read(void* buffer, uint32_t size, uint32_t* received) {
@@ -117,13 +167,27 @@ ZVFetchResult CZVGetHTTP::Read(void* buffer, uint32_t size, uint32_t* received) 
   if (buffer == nullptr || received == nullptr) return ZVFR_INVALID_ARGUMENT;
   char* bytes = static_cast<char*>(buffer);
   *received = 0;
+  const int64_t length = sent_ ? extent_.length : -1;
   // The library may hand out what has arrived so far; keep reading so that a short piece
   // only ever means the end of the body.
   while (*received < size) {
+    uint32_t want = size - *received;
+    if (length >= 0) {
+      if (body_received_ >= length) break;
+      if (want > length - body_received_) want = static_cast<uint32_t>(length - body_received_);
+    } else if (body_limit_ >= 0) {
+      if (body_received_ >= body_limit_) return CheckEndAtLimit();
+      if (want > body_limit_ - body_received_) want = static_cast<uint32_t>(body_limit_ - body_received_);
+    }
     DWORD got = 0;
-    if (!InternetReadFile(request_.Get(), bytes + *received, size - *received, &got)) return ZVFR_CANT_READ;
-    if (got == 0) break;
+    if (!InternetReadFile(request_.Get(), bytes + *received, want, &got)) return ZVFR_CANT_READ;
+    if (got == 0) {
+      // The connection ended: a body announced longer is broken.
+      if (length >= 0 && body_received_ < length) return ZVFR_CANT_READ;
+      break;
+    }
     *received += got;
+    body_received_ += got;
   }
   return ZVFR_SUCCESS;
 }
@@ -131,8 +195,7 @@ ZVFetchResult CZVGetHTTP::Read(void* buffer, uint32_t size, uint32_t* received) 
 int64_t GetUrlFileSize(const char* url) {
   if (url == nullptr) return -1;
   CZVGetHTTP fetcher;
-  int64_t length = -1;
   if (fetcher.Open(url, 0) != ZVFR_SUCCESS) return -1;
-  if (fetcher.QueryContentLength(&length) != ZVFR_SUCCESS) return -1;
-  return length;
+  const ZVBodyExtent extent = fetcher.GetBodyExtent();
+  return extent.total >= 0 ? extent.total : extent.length;
 }

@@ -1,12 +1,15 @@
 // CZVGetHTTP: the WinInet fetcher, and GetUrlFileSize, the probe for a remote file's length.
 // Every request is a range request from its offset ("Range: bytes=<offset>-", offset 0
-// included) that bypasses every cache; the connect time-out is 10 seconds. A fetcher lives on
-// its caller's stack for one download and is used by one thread at a time.
+// included) that bypasses every cache; the connect time-out is 10 seconds. The library
+// decodes a chunked body itself; the framing rules of http_fetcher.h apply to the header it
+// received. A fetcher lives on its caller's stack for one download and is used by one
+// thread at a time.
 #pragma once
 
 #include <cstdint>
 
 #include "http_fetcher.h"
+#include "http_response_header.h"
 #include "inet_handle.h"
 
 // The string-table entry whose text (the application title) is the User-Agent of requests.
@@ -33,32 +36,48 @@ class CZVGetHTTP : public IZVGetHTTP {
   // OpenRequest, AddRangeHeader, SendRequest; the first non-zero result is returned.
   ZVFetchResult Open(const char* url, int64_t offset) override;
   // Fills buffer with up to size body bytes; fewer only at the end of the body.
-  // 3 when no request is open, 12 when reading fails.
+  // 3 when no request is open, 12 when reading fails or the body ends before its announced
+  // length, 21 when it goes on past the body limit.
   ZVFetchResult Read(void* buffer, uint32_t size, uint32_t* received) override;
+
+  void SetBodyLimit(int64_t limit) override { body_limit_ = limit; }
+  ZVBodyExtent GetBodyExtent() const override;
 
   // Closes any earlier request and prepares a GET request (no network traffic yet).
   // 1 for a missing or empty url, 2 for one that is not HTTP, 7 when it cannot be prepared.
   ZVFetchResult OpenRequest(const char* url);
   // Adds "Range: bytes=<offset>-". 1 for a negative offset, 3 without a request, 11 on failure.
   ZVFetchResult AddRangeHeader(int64_t offset);
-  // Sends the request and checks the status: 0 for 206, and for 200 when the range starts
-  // at 0 (a whole body cannot stand for a later range); 9 when sending fails, 5 when the
-  // status cannot be queried, 6 for any other status. 3 without a request.
+  // Sends the request and checks the status: 206 with the range asked for, or 200 when
+  // the range starts at 0, give 0; 9 when sending fails, 5 when the status cannot be
+  // queried, 20 for a 200 to a range from above 0, 6 for any other status; then the header's
+  // framing (17, 18, 19, 16 for a transfer coding other than chunked, 21). 3 without a
+  // request.
   ZVFetchResult SendRequest();
   // The response's "Content-Length": 3 without a request, 4 when it has none or an
-  // unreadable one.
+  // unreadable one, or several that disagree.
   ZVFetchResult QueryContentLength(int64_t* length);
   // Closes the request, then the connection.
   void Close();
 
  private:
+  // The response header as the library received it, without its status line's checks.
+  ZVFetchResult ReadFraming(ZVHttpResponseHead* head);
+  // Whether a body of unknown length that has reached the body limit ends there.
+  ZVFetchResult CheckEndAtLimit();
+
   ZVInternetHandle root_;
   ZVInternetHandle connection_;
   ZVInternetHandle request_;
   int64_t range_start_ = 0;
+  bool sent_ = false;
+  int64_t body_limit_ = -1;
+  ZVBodyExtent extent_;
+  int64_t body_received_ = 0;
 };
 
 // The length of the resource at url, or -1 when it cannot be opened or names no length.
-// A temporary fetcher opens it from offset 0 (so a 206 answer reports the full length) and is
-// closed before returning; the body is not read.
+// A temporary fetcher opens it from offset 0 and is closed before returning; the body is not
+// read. A 206 answer gives the file's size from its Content-Range (the server may send less
+// than asked), else its body's length.
 int64_t GetUrlFileSize(const char* url);

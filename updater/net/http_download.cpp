@@ -27,6 +27,11 @@ bool IsFolder(const std::string& path) {
 
 CZVHttpDownload::CZVHttpDownload(bool refuse_resume) : refuse_resume_(refuse_resume) {}
 
+std::unique_ptr<IZVGetHTTP> CZVHttpDownload::MakeFetcher(int64_t total) {
+  if (total < kBigFileSize) return std::unique_ptr<IZVGetHTTP>(new CZVGetHTTP());
+  return std::unique_ptr<IZVGetHTTP>(new CZVGetHTTPForBigFile());
+}
+
 CZVHttpDownload::~CZVHttpDownload() = default;
 
 bool CZVHttpDownload::Init(const char* url, const char* local_path, IDownloadObserver* observer) {
@@ -53,7 +58,7 @@ UpdateResult CZVHttpDownload::Download(std::string* detail) {
   if (StopRequested()) return UR_WIZARDTHREAD_USER_STOP;
 
   int64_t total = -1;
-  if (!GetCachedUrlFileSize(url_.c_str(), &total)) {
+  if (!GetCachedUrlFileSize(url_.c_str(), &total) || (size_limit_ >= 0 && total > size_limit_)) {
     SetDetail(detail, url_);
     return UR_DOWNLOAD_CANT_OPEN_URL;
   }
@@ -88,13 +93,32 @@ UpdateResult CZVHttpDownload::Download(std::string* detail) {
   if (observer_ != nullptr) observer_->OnPrepare(total, existing);
   if (existing == total) return UR_SUCCESS;
 
-  std::unique_ptr<IZVGetHTTP> fetcher;
-  if (total < kBigFileSize) {
-    fetcher.reset(new CZVGetHTTP());
-  } else {
-    fetcher.reset(new CZVGetHTTPForBigFile());
+  std::unique_ptr<IZVGetHTTP> fetcher = fetcher_factory_(total);
+  if (!fetcher) {
+    SetDetail(detail, url_);
+    return UR_DOWNLOAD_CANT_OPEN_URL;
   }
-  if (fetcher->Open(url_.c_str(), existing) != ZVFR_SUCCESS) {
+  fetcher->SetBodyLimit(total - existing);
+  ZVFetchResult opened = fetcher->Open(url_.c_str(), existing);
+  if (opened == ZVFR_RANGE_IGNORED && existing > 0) {
+    // The server sends only whole files: the part kept here can never be completed.
+    if (!file.Truncate(0, CZVFile::kBegin)) {
+      SetDetail(detail, local_path_);
+      return UR_DOWNLOAD_CANT_WRITE_URL;
+    }
+    existing = 0;
+    if (observer_ != nullptr) observer_->OnPrepare(total, existing);
+    fetcher->SetBodyLimit(total);
+    opened = fetcher->Open(url_.c_str(), 0);
+  }
+  // An answer that announces another size than the probe found (the file changed on the
+  // server, or the server sends less than the range asked for) would not complete the file.
+  const ZVBodyExtent extent = fetcher->GetBodyExtent();
+  if (opened == ZVFR_SUCCESS && ((extent.total >= 0 && extent.total != total) ||
+                                 (extent.length >= 0 && extent.length != total - existing))) {
+    opened = ZVFR_BAD_CONTENT_RANGE;
+  }
+  if (opened != ZVFR_SUCCESS) {
     SetDetail(detail, url_);
     return UR_DOWNLOAD_CANT_OPEN_URL;
   }
@@ -105,10 +129,14 @@ UpdateResult CZVHttpDownload::Download(std::string* detail) {
   for (;;) {
     if (StopRequested()) return UR_WIZARDTHREAD_USER_STOP;
     uint32_t received = 0;
-    if (fetcher->Read(piece.data(), kPieceSize, &received) != ZVFR_SUCCESS) {
+    const ZVFetchResult read = fetcher->Read(piece.data(), kPieceSize, &received);
+    if (read == ZVFR_BODY_TOO_LONG) {
+      // A body that does not end at the file's size: nothing of this answer is kept.
+      file.Truncate(existing, CZVFile::kBegin);
       SetDetail(detail, url_);
       return UR_DOWNLOAD_CANT_READ_URL;
     }
+    // Bytes that came before a failure are right where they are: kept for a resume.
     if (received > 0) {
       if (!file.Write(piece.data(), received)) {
         SetDetail(detail, local_path_);
@@ -116,6 +144,10 @@ UpdateResult CZVHttpDownload::Download(std::string* detail) {
       }
       written += received;
       if (observer_ != nullptr) observer_->OnData(piece.data(), received);
+    }
+    if (read != ZVFR_SUCCESS) {
+      SetDetail(detail, url_);
+      return UR_DOWNLOAD_CANT_READ_URL;
     }
     if (received < kPieceSize) break;
   }

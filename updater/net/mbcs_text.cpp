@@ -1,23 +1,50 @@
 #include "mbcs_text.h"
 
+#include <atomic>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 namespace {
 
+// 0: the system's code page.
+std::atomic<unsigned> g_code_page_for_testing{0};
+
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+#ifndef _WIN32
+constexpr unsigned kNativeSystemCodePage = 949;
+
+bool IsLeadByteOf(unsigned code_page, unsigned char c) {
+  switch (code_page) {
+    case 932:  // Japanese: 0xA1-0xDF are single-byte katakana
+      return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 936:  // Simplified Chinese
+    case 949:  // Korean
+    case 950:  // Traditional Chinese
+      return c >= 0x81 && c <= 0xFE;
+    default:
+      return false;
+  }
+}
+#endif
+
 }  // namespace
 
 bool ZVIsLeadByte(unsigned char c) {
+  const unsigned code_page = g_code_page_for_testing.load(std::memory_order_relaxed);
 #ifdef _WIN32
-  return IsDBCSLeadByte(c) != FALSE;
+  return IsDBCSLeadByteEx(code_page != 0 ? code_page : CP_ACP, c) != FALSE;
 #else
-  return c >= 0x81 && c <= 0xFE;
+  return IsLeadByteOf(code_page != 0 ? code_page : kNativeSystemCodePage, c);
 #endif
+}
+
+void ZVSetAnsiCodePageForTesting(unsigned code_page) {
+  g_code_page_for_testing.store(code_page, std::memory_order_relaxed);
 }
 
 bool ZVEqualNoCaseMultibyte(const char* a, const char* b) {
@@ -38,6 +65,17 @@ bool ZVEqualNoCaseMultibyte(const char* a, const char* b) {
   }
 }
 
+size_t ZVFindFirstMultibyte(const std::string& text, char c, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (ZVIsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      ++i;
+    } else if (text[i] == c) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
 size_t ZVFindLastSeparator(const std::string& path) {
   size_t last = std::string::npos;
   for (size_t i = 0; i < path.size(); ++i) {
@@ -48,6 +86,11 @@ size_t ZVFindLastSeparator(const std::string& path) {
     }
   }
   return last;
+}
+
+std::string ZVBareFileName(const std::string& path) {
+  const size_t separator = ZVFindLastSeparator(path);
+  return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 std::string ZVFolderPartOfPath(const std::string& path) {

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+#include "process_wide.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -30,15 +32,14 @@ bool MakeNonBlocking(NativeSocket s) {
 }
 bool LastCallWouldBlock() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 bool LastCallInterrupted() { return false; }
+bool ConnectInProgress() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 
+// Started once and never cleaned up: the process's end releases it.
 class WinsockLibrary {
  public:
   WinsockLibrary() {
     WSADATA data;
     ok_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }
-  ~WinsockLibrary() {
-    if (ok_) WSACleanup();
   }
   WinsockLibrary(const WinsockLibrary&) = delete;
   WinsockLibrary& operator=(const WinsockLibrary&) = delete;
@@ -58,6 +59,7 @@ bool MakeNonBlocking(NativeSocket s) {
 }
 bool LastCallWouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 bool LastCallInterrupted() { return errno == EINTR; }
+bool ConnectInProgress() { return errno == EINPROGRESS || errno == EINTR; }
 #endif
 
 NativeSocket ToNative(uintptr_t handle) { return static_cast<NativeSocket>(handle); }
@@ -87,8 +89,8 @@ bool ResolveIPv4(const std::string& host, in_addr* address) {
 
 bool ZVInitSocketLibrary() {
 #ifdef _WIN32
-  static WinsockLibrary library;
-  return library.ok();
+  static const TZVProcessWide<WinsockLibrary> library;
+  return library.Get().ok();
 #else
   return true;
 #endif
@@ -113,7 +115,7 @@ void CZVSocket::Close() {
   }
 }
 
-bool CZVSocket::Connect(const std::string& host, uint16_t port) {
+bool CZVSocket::Connect(const std::string& host, uint16_t port, int timeout_ms) {
   Close();
   sockaddr_in address;
   std::memset(&address, 0, sizeof(address));
@@ -122,12 +124,41 @@ bool CZVSocket::Connect(const std::string& host, uint16_t port) {
   if (!ResolveIPv4(host, &address.sin_addr)) return false;
   const NativeSocket s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == kNativeInvalid) return false;
-  if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || !MakeNonBlocking(s)) {
-    CloseNative(s);
+  handle_ = static_cast<uintptr_t>(s);
+  if (!MakeNonBlocking(s)) {
+    Close();
     return false;
   }
-  handle_ = static_cast<uintptr_t>(s);
+  if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+      (!ConnectInProgress() || !WaitConnected(timeout_ms))) {
+    Close();
+    return false;
+  }
   return true;
+}
+
+bool CZVSocket::WaitConnected(int timeout_ms) {
+  const NativeSocket s = ToNative(handle_);
+#ifdef _WIN32
+  // A failed connect shows in the exception set, a made one in the write set.
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(s, &writable);
+  FD_SET(s, &failed);
+  timeval timeout;
+  timeout.tv_sec = timeout_ms / 1000;
+  timeout.tv_usec = (timeout_ms % 1000) * 1000;
+  if (select(0, nullptr, &writable, &failed, &timeout) <= 0) return false;
+  if (FD_ISSET(s, &failed)) return false;
+#else
+  if (Wait(true, timeout_ms) != 1) return false;
+#endif
+  int error = 0;
+  socklen_t length = sizeof(error);
+  if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0) return false;
+  return error == 0;
 }
 
 bool CZVSocket::SendAll(const char* data, size_t size, int timeout_ms) {

@@ -10,8 +10,9 @@
 #include <string>
 
 // Initialises the socket library for the process once (Winsock 2.2 on Windows; nothing
-// natively) and keeps it until exit. Programs call it at start; the socket fetcher calls it
-// again before connecting, which costs nothing after the first time. True when usable.
+// natively) and never ends it, so no thread still running at exit finds it gone. Programs
+// call it at start; the socket fetcher calls it again before connecting, which costs
+// nothing after the first time. True when usable.
 bool ZVInitSocketLibrary();
 
 class CZVSocket {
@@ -28,10 +29,11 @@ class CZVSocket {
   // Receive's result when nothing has arrived yet.
   static constexpr int kWouldBlock = -2;
 
-  // Closes any earlier connection, creates a stream socket and connects it to host:port
-  // (blocking), then makes it non-blocking. The host is tried as a dotted IPv4 address
-  // first, then looked up by name (first IPv4 address). On failure nothing stays open.
-  bool Connect(const std::string& host, uint16_t port);
+  // Closes any earlier connection, creates a non-blocking stream socket and connects it to
+  // host:port, waiting at most timeout_ms for the connection to be made. The host is tried
+  // as a dotted IPv4 address first, then looked up by name (first IPv4 address; the look-up
+  // itself is not bounded). On failure nothing stays open.
+  bool Connect(const std::string& host, uint16_t port, int timeout_ms);
 
   // Sends all bytes, waiting up to timeout_ms each time the connection cannot take more;
   // false when it fails or stalls first.
@@ -50,6 +52,8 @@ class CZVSocket {
 
  private:
   int Wait(bool for_writing, int timeout_ms);
+  // Waits for a connect in progress to end: true when it connected.
+  bool WaitConnected(int timeout_ms);
 
   static constexpr uintptr_t kInvalid = ~static_cast<uintptr_t>(0);
   uintptr_t handle_ = kInvalid;

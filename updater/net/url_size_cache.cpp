@@ -1,6 +1,7 @@
 #include "url_size_cache.h"
 
 #include "mbcs_text.h"
+#include "process_wide.h"
 #ifdef _WIN32
 #include "fetch_wininet.h"
 #endif
@@ -26,9 +27,10 @@ bool CZVGetUrlFileSizeCache::Get(const char* url, int64_t* size) {
 }
 
 #ifdef _WIN32
-// Made on first use (so no other static's start-up can find it missing) and destroyed at exit.
+// Made on first use (so no other static's start-up can find it missing) and never
+// destroyed: a worker may still hold its lock while the process exits.
 bool GetCachedUrlFileSize(const char* url, int64_t* size) {
-  static CZVGetUrlFileSizeCache cache(&GetUrlFileSize);
-  return cache.Get(url, size);
+  static const TZVProcessWide<CZVGetUrlFileSizeCache> cache(&GetUrlFileSize);
+  return cache.Get().Get(url, size);
 }
 #endif

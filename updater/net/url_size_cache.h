@@ -36,6 +36,7 @@ class CZVGetUrlFileSizeCache {
 };
 
 #ifdef _WIN32
-// The process's cache, probing with GetUrlFileSize (fetch_wininet.h).
+// The process's cache, probing with GetUrlFileSize (fetch_wininet.h). It is never
+// destroyed, so threads may use it until the process has ended.
 bool GetCachedUrlFileSize(const char* url, int64_t* size);
 #endif

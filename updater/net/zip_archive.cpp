@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "mbcs_text.h"
 #include "platform/zip_reader_open.h"
 
 namespace {
@@ -23,9 +24,10 @@ struct ZVZipArchive {
   bool has_password = false;
   std::string password;
   int32_t item_count = 0;
+  int64_t item_size_limit = kZipItemSizeLimit;
   // The item being taken out, -1 when none.
   int32_t current_index = -1;
-  uint32_t current_expected = 0;
+  uint64_t current_expected = 0;
   uint64_t current_delivered = 0;
 };
 
@@ -42,8 +44,6 @@ ZVZipResult Finish(ZVZipResult code) {
   return code;
 }
 
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // ASCII letters fold; in names of the ANSI code page the byte after a lead byte is compared
@@ -53,7 +53,7 @@ bool NamesEqual(const char* stored, const char* wanted, bool ignore_case, bool u
   for (size_t i = 0;; ++i) {
     if (LowerAscii(stored[i]) != LowerAscii(wanted[i])) return false;
     if (stored[i] == '\0') return true;
-    if (!utf8 && IsLeadByte(static_cast<unsigned char>(stored[i]))) {
+    if (!utf8 && ZVIsLeadByte(static_cast<unsigned char>(stored[i]))) {
       ++i;
       if (stored[i] != wanted[i]) return false;
       if (stored[i] == '\0') return true;
@@ -82,7 +82,7 @@ bool IsReadableMethod(uLong method) { return method == kStored || method == kDef
 // The local extra field of the current item. The reader reaches it only for the methods
 // it can read; other items, which cannot be taken out anyway, get none. (The central
 // copy is no way out: the reader's 32-bit build seeks wrongly after returning it.)
-ZVZipResult ReadItemExtra(ZVZipArchive* archive, const unz_file_info& info, std::vector<uint8_t>* extra) {
+ZVZipResult ReadItemExtra(ZVZipArchive* archive, const unz_file_info64& info, std::vector<uint8_t>* extra) {
   extra->clear();
   if (!IsReadableMethod(info.compression_method)) return ZVZIP_OK;
   int err = unzOpenCurrentFile2(archive->reader, nullptr, nullptr, 1);  // raw: header only
@@ -114,9 +114,12 @@ ZVZipResult FailFind(int32_t* index, ZVZipEntry* entry, ZVZipResult code) {
 ZVZipResult OpenItem(ZVZipArchive* archive, int32_t index) {
   ZVZipResult code = GoToItem(archive, index);
   if (code != ZVZIP_OK) return code;
-  unz_file_info info;
-  int err = unzGetCurrentFileInfo(archive->reader, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+  unz_file_info64 info;
+  int err = unzGetCurrentFileInfo64(archive->reader, &info, nullptr, 0, nullptr, 0, nullptr, 0);
   if (err != UNZ_OK) return DirectoryError(err);
+  // A bomb, or a size that lies upwards: the reader delivers no more than the entry names,
+  // so the entry's size is what is checked.
+  if (info.uncompressed_size > static_cast<ZPOS64_T>(archive->item_size_limit)) return ZVZIP_ITEM_TOO_LARGE;
   // The reader under the facade has no decipher; such an item can never be read right.
   if (info.flag & kEncipheredFlag) return ZVZIP_WRONG_PASSWORD;
   // Other methods must not reach the reader, which would inflate them as deflate.
@@ -124,21 +127,21 @@ ZVZipResult OpenItem(ZVZipArchive* archive, int32_t index) {
   err = unzOpenCurrentFile(archive->reader);
   if (err != UNZ_OK) return err == UNZ_ERRNO || err == UNZ_BADZIPFILE ? DirectoryError(err) : ZVZIP_INFLATE_FAILED;
   archive->current_index = index;
-  archive->current_expected = static_cast<uint32_t>(info.uncompressed_size);
+  archive->current_expected = info.uncompressed_size;
   archive->current_delivered = 0;
   return ZVZIP_OK;
 }
 
 }  // namespace
 
-ZVZipHandle OpenArchive(const char* file_name, const char* password) {
-  if (file_name == nullptr) {
+ZVZipHandle OpenArchive(const char* file_name, const char* password, int64_t item_size_limit) {
+  if (file_name == nullptr || item_size_limit < 0) {
     SetLastZipResult(ZVZIP_BAD_ARGUMENTS);
     return nullptr;
   }
   ZipReaderPtr reader(OpenZipReader(file_name));
-  unz_global_info global;
-  if (!reader || unzGetGlobalInfo(static_cast<unzFile>(reader.get()), &global) != UNZ_OK) {
+  unz_global_info64 global;
+  if (!reader || unzGetGlobalInfo64(static_cast<unzFile>(reader.get()), &global) != UNZ_OK) {
     SetLastZipResult(ZVZIP_CANT_OPEN);
     return nullptr;
   }
@@ -147,6 +150,7 @@ ZVZipHandle OpenArchive(const char* file_name, const char* password) {
   archive->reader_owner = std::move(reader);
   archive->has_password = password != nullptr;
   if (password) archive->password = password;
+  archive->item_size_limit = item_size_limit;
   archive->item_count = global.number_entry > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(global.number_entry);
   SetLastZipResult(ZVZIP_OK);
   return archive.release();
@@ -160,9 +164,9 @@ ZVZipResult FindItem(ZVZipHandle handle, const char* name, bool ignore_case, int
 
   int err = unzGoToFirstFile(handle->reader);
   for (int32_t i = 0; err == UNZ_OK; ++i, err = unzGoToNextFile(handle->reader)) {
-    unz_file_info info;
+    unz_file_info64 info;
     char stored[kZipNameCapacity] = {};
-    err = unzGetCurrentFileInfo(handle->reader, &info, stored, sizeof(stored), nullptr, 0, nullptr, 0);
+    err = unzGetCurrentFileInfo64(handle->reader, &info, stored, sizeof(stored), nullptr, 0, nullptr, 0);
     if (err != UNZ_OK) break;
     // Longer stored names are cut in the buffer and can match no name that fits.
     if (info.size_filename >= kZipNameCapacity) continue;
@@ -182,8 +186,8 @@ ZVZipResult FindItem(ZVZipHandle handle, const char* name, bool ignore_case, int
       entry->access_time = times.access_time;
       entry->creation_time = times.creation_time;
       entry->modification_time = times.modification_time;
-      entry->compressed_size = static_cast<int32_t>(info.compressed_size);
-      entry->uncompressed_size = static_cast<int32_t>(info.uncompressed_size);
+      entry->compressed_size = static_cast<int64_t>(info.compressed_size);
+      entry->uncompressed_size = static_cast<int64_t>(info.uncompressed_size);
     }
     return Finish(ZVZIP_OK);
   }

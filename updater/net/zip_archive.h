@@ -17,6 +17,9 @@ struct ZVZipArchive;
 typedef ZVZipArchive* ZVZipHandle;
 
 constexpr size_t kZipNameCapacity = 260;  // stored names of up to 259 characters
+// The most one item may inflate to, unless the archive is opened with another limit: far
+// above any program the update wizard takes out, far below what fills a disk.
+constexpr int64_t kZipItemSizeLimit = 256LL << 20;
 
 struct ZVZipEntry {
   int32_t index;                 // position in the archive's directory, -1 when not found
@@ -25,14 +28,15 @@ struct ZVZipEntry {
   uint64_t access_time;          // file times, UTC; 0 when unknown
   uint64_t creation_time;
   uint64_t modification_time;
-  int32_t compressed_size;
-  int32_t uncompressed_size;
+  int64_t compressed_size;       // as the directory says, zip64 sizes included
+  int64_t uncompressed_size;
 };
 
 // Null on failure, with the last code ZVZIP_CANT_OPEN (no file, or no zip directory in
 // it) or ZVZIP_BAD_ARGUMENTS (a null name). Enciphered items cannot be taken out: the
-// password is kept, but such items give ZVZIP_WRONG_PASSWORD.
-ZVZipHandle OpenArchive(const char* file_name, const char* password);
+// password is kept, but such items give ZVZIP_WRONG_PASSWORD. No item whose directory
+// entry names more than item_size_limit bytes is taken out.
+ZVZipHandle OpenArchive(const char* file_name, const char* password, int64_t item_size_limit = kZipItemSizeLimit);
 
 // Finds the item whose stored name equals name (ASCII letters without regard to case when
 // ignore_case is set). On success fills *index and *entry (either may be null) and returns
@@ -49,7 +53,9 @@ ZVZipResult FindItem(ZVZipHandle handle, const char* name, bool ignore_case, int
 // arrived with the right CRC-32; otherwise ZVZIP_INFLATE_FAILED. A damaged stream gives
 // ZVZIP_INFLATE_FAILED, and the piece in which the damage was found is not delivered.
 // After any error the item is closed. ZVZIP_BAD_ARGUMENTS for no handle or buffer, size
-// 0 or an index outside the directory.
+// 0 or an index outside the directory. ZVZIP_ITEM_TOO_LARGE, with nothing delivered, for an
+// item above the archive's item size limit. An item never yields more than its directory
+// entry names, whatever its stream holds.
 ZVZipResult ExtractItem(ZVZipHandle handle, int32_t index, void* buffer, uint32_t size,
                         uint32_t* delivered = nullptr);
 

@@ -24,6 +24,9 @@ bool CZVFile::Open(const char* path, int mode, DWORD attributes) {
   } else if (mode == kCreateEmpty) {
     access = GENERIC_WRITE;
     disposition = CREATE_ALWAYS;
+  } else if (mode == kCreateNew) {
+    access = GENERIC_WRITE;
+    disposition = CREATE_NEW;
   }
   handle_ = CreateFileA(path, access, FILE_SHARE_READ, nullptr, disposition, attributes, nullptr);
   return IsOpen();

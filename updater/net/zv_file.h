@@ -12,6 +12,7 @@ class CZVFile {
     kRead = 0,         // read access; the file must exist
     kOpenOrCreate = 1, // write access; opened, or created when missing; contents kept
     kCreateEmpty = 2,  // write access; always created empty
+    kCreateNew = 3,    // write access; created empty, only when no file has the name
   };
   enum Origin { kBegin = FILE_BEGIN, kCurrent = FILE_CURRENT, kEnd = FILE_END };
 
@@ -22,7 +23,7 @@ class CZVFile {
   CZVFile(const CZVFile&) = delete;
   CZVFile& operator=(const CZVFile&) = delete;
 
-  // Opens path in the mode (any other value than 1 or 2 reads), letting others read it;
+  // Opens path in the mode (any other value than 1, 2 or 3 reads), letting others read it;
   // attributes go to the system unchanged. True when open afterwards; false when a handle
   // is already open or the system refuses.
   bool Open(const char* path, int mode, DWORD attributes = FILE_ATTRIBUTE_NORMAL);

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+#include "mbcs_text.h"
 
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -56,7 +56,7 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < a.size(); ++i) {
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     // The byte after a lead byte is compared exactly: it may look like an ASCII letter.
-    if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+    if (ZVIsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
       ++i;
       if (a[i] != b[i]) return false;
     }
@@ -67,7 +67,7 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 std::string FoldCase(const std::string& text) {
   std::string folded(text);
   for (size_t i = 0; i < folded.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(folded[i]))) {
+    if (ZVIsLeadByte(static_cast<unsigned char>(folded[i]))) {
       ++i;
       continue;
     }
@@ -117,7 +117,7 @@ size_t BoundedLength(const std::string& text, size_t max_length) {
   if (text.size() <= max_length) return text.size();
   size_t length = 0;
   while (length < max_length) {
-    size_t step = IsLeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1;
+    size_t step = ZVIsLeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1;
     if (length + step > max_length) break;
     length += step;
   }

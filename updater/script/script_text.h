@@ -1,7 +1,7 @@
 // Text rules of the update-information script: comment removal, trimming, key and value,
 // booleans, numbers, colours, items, and bounded copies that keep double-byte characters
-// whole. Scripts are single-byte text in the Korean ANSI code page (lead bytes 0x81-0xFE);
-// every separator the format uses is below 0x41, so it never occurs as a trail byte.
+// whole. Scripts are text in the system's ANSI code page (lead bytes from mbcs_text.h);
+// every separator the format uses is below 0x40, so it never occurs as a trail byte.
 #pragma once
 
 #include <cstddef>

@@ -214,7 +214,8 @@ bool CSentenceParse::ApplyKey(const std::string& key, const std::string& value, 
       if (decipher_ && decipher_(value, &digest)) {
         wizard_file_hash = digest;
       } else {
-        wizard_file_hash.clear();
+        // A digest that was given must not turn into none: it then never matches.
+        wizard_file_hash = kUndecipherableDigest;
       }
       break;
     }

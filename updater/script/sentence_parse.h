@@ -120,7 +120,8 @@ class CSentenceParse {
   std::string uninst_display_name;
   std::string wizard_file_url;
   std::string wizard_version;
-  std::string wizard_file_hash;  // deciphered, upper-case hexadecimal
+  std::string wizard_file_hash;  // deciphered, upper-case hexadecimal; kUndecipherableDigest
+                                 // when the script's value did not decipher
 
   // Colours are 0x00BBGGRR, red in the lowest byte.
   uint32_t back_color = 0x00EAEAEB;

@@ -21,6 +21,8 @@ namespace {
 
 const char kWizardFileName[] = "ZVWizard24.exe";
 const DWORD kPieceSize = 4096;
+// The archive holds one small program: a server that keeps sending must not fill the disk.
+const int64_t kArchiveSizeLimit = kZipItemSizeLimit;
 // Hash-check reports name this as the avatar version.
 const int32_t kReportAvatarVersion = 0;
 
@@ -41,6 +43,7 @@ std::string ExtractedPath() { return GetUpdateValues().run_wizard_path + "_"; }
 // hash-information list next to the script (or the script's own digest).
 UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path) {
   CZVGetHTTP fetcher;
+  fetcher.SetBodyLimit(kArchiveSizeLimit);
   const ZVFetchResult opened = fetcher.Open(script.wizard_file_url.c_str(), 0);
   if (opened != ZVFR_SUCCESS) {
     ZVTrace("run wizard archive cannot be opened (%d): %s", static_cast<int>(opened), script.wizard_file_url.c_str());

@@ -6,7 +6,7 @@ namespace NS_ZVRunParamModuleLib {
 CZVClipboardSession::CZVClipboardSession() = default;
 CZVClipboardSession::~CZVClipboardSession() = default;
 
-CZVClipboardSession::ReadResult CZVClipboardSession::ReadText(uint32_t, std::string*) const {
+CZVClipboardSession::ReadResult CZVClipboardSession::ReadText(uint32_t, size_t, std::string*) const {
   return ReadResult::kNoData;
 }
 

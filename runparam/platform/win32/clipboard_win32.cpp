@@ -31,15 +31,20 @@ CZVClipboardSession::~CZVClipboardSession() {
   if (open_) CloseClipboard();
 }
 
-CZVClipboardSession::ReadResult CZVClipboardSession::ReadText(uint32_t format, std::string* text) const {
+CZVClipboardSession::ReadResult CZVClipboardSession::ReadText(uint32_t format, size_t max_length,
+                                                              std::string* text) const {
   HANDLE data = GetClipboardData(format);
   if (data == nullptr) return ReadResult::kNoData;
   GlobalLock lock(data);
   if (lock.data() == nullptr) return ReadResult::kLockFailed;
-  // The data need not be terminated within its block: never read past its size.
+  // The data need not be terminated within its block: never read past its size, nor
+  // further than one byte past the longest text taken.
   const SIZE_T size = GlobalSize(data);
+  const size_t scan = size < max_length + 1 ? size : max_length + 1;
   const char* bytes = static_cast<const char*>(lock.data());
-  text->assign(bytes, strnlen(bytes, size));
+  const size_t length = strnlen(bytes, scan);
+  if (length > max_length) return ReadResult::kTooLarge;
+  text->assign(bytes, length);
   return ReadResult::kOk;
 }
 

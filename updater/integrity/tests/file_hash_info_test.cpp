@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "file_hash_info.h"
+#include "hash_decrypt.h"
+#include "mbcs_text.h"
 #include "integrity_test_support.h"
 
 namespace {
@@ -191,7 +193,7 @@ TEST(FileHashInfoTest, ListEntryByBareCaseSensitiveNameComesBeforeTheCallersDige
   EXPECT_EQ(info.GetMismatchList(), recorded);
 }
 
-TEST(FileHashInfoTest, WithoutAnyExpectedDigestNothingIsHashedOrTraced) {
+TEST(FileHashInfoTest, WithoutAnyExpectedDigestNothingIsHashed) {
   ScratchFile file("unknown.zip", "abd");
   for (const char* caller_digest : {static_cast<const char*>(nullptr), ""}) {
     zvtest::TraceCapture traces;
@@ -199,10 +201,51 @@ TEST(FileHashInfoTest, WithoutAnyExpectedDigestNothingIsHashedOrTraced) {
     info.Update("abx", 3);
     EXPECT_TRUE(info.VerifyStream(file.path(), true, caller_digest));
     EXPECT_TRUE(info.VerifyFile(file.path(), caller_digest));
-    EXPECT_TRUE(traces.lines().empty());
+    // No digest at all is silent; an empty one may be a digest lost on the way: traced.
+    const size_t traced = caller_digest == nullptr ? 0u : 2u;
+    EXPECT_EQ(traces.lines().size(), traced);
+    EXPECT_EQ(traces.Matching("filename[" + file.path() + "]  empty expected digest").size(), traced);
     EXPECT_TRUE(info.GetMismatchList().empty());
     EXPECT_EQ(info.GetComparisonCount(), 0);
   }
+}
+
+// A digest that was given but did not decipher never lets a file pass a strict check.
+TEST(FileHashInfoTest, AnUndecipherableDigestIsAMismatch) {
+  const std::string right = Abc().sha1;
+  const struct {
+    const char* what;
+    bool list_entry_undecipherable;
+    const char* caller_digest;
+    int32_t check_type;
+    bool result;
+  } cases[] = {
+      {"script digest undecipherable", false, kUndecipherableDigest, 0, false},
+      {"list entry undecipherable, no script digest", true, nullptr, 0, false},
+      {"list entry undecipherable, empty script digest", true, "", 0, false},
+      {"list entry undecipherable, both undecipherable", true, kUndecipherableDigest, 0, false},
+      {"list entry undecipherable, script digest right", true, right.c_str(), 0, true},
+      {"script digest undecipherable, report only", false, kUndecipherableDigest, 2, true},
+      {"script digest undecipherable, check off", false, kUndecipherableDigest, 1, true},
+  };
+  for (const auto& c : cases) {
+    ScratchFile file("wizard.zip", "abc");
+    for (bool fall_back : {false, true}) {
+      CFileHashInfo info;
+      info.SetCheckType(c.check_type);
+      if (c.list_entry_undecipherable) info.AddUndecipherableDigest(GetBareFileName(file.path()));
+      info.Update("abc", 3);
+      EXPECT_EQ(info.VerifyStream(file.path(), fall_back, c.caller_digest), c.result)
+          << c.what << (fall_back ? ", with fallback" : "");
+      EXPECT_EQ(info.VerifyFile(file.path(), c.caller_digest), c.result) << c.what;
+    }
+  }
+  // A good entry for the name, even one given later, is the list's digest.
+  ScratchFile file("wizard.zip", "abc");
+  CFileHashInfo info;
+  info.AddUndecipherableDigest(GetBareFileName(file.path()));
+  EXPECT_TRUE(info.AddExpectedDigest(GetBareFileName(file.path()), right));
+  EXPECT_TRUE(info.VerifyFile(file.path(), nullptr));
 }
 
 TEST(FileHashInfoTest, EveryVerificationLeavesTheStreamDigestRestarted) {
@@ -267,6 +310,11 @@ TEST(FileHashInfoTest, BareNameAndDigestComparison) {
   EXPECT_EQ(GetBareFileName("C:\\a\\b/c.zip"), "c.zip");
   EXPECT_EQ(GetBareFileName("c.zip"), "c.zip");
   EXPECT_EQ(GetBareFileName("C:\\a\\"), "");
+  {
+    // 0x95 0x5C is one Japanese character whose trail byte is a backslash.
+    CZVAnsiCodePageForTesting japanese(932);
+    EXPECT_EQ(GetBareFileName("C:\\a\\\x95\\.zip"), "\x95\\.zip");
+  }
   EXPECT_TRUE(DigestTextEquals("A9993e36", "a9993E36"));
   EXPECT_FALSE(DigestTextEquals("A9993E36", "A9993E3"));
   EXPECT_FALSE(DigestTextEquals("A9993E36", "A9993E37"));

@@ -52,6 +52,12 @@ TEST(HashInfoListTest, EntriesAreDecipheredFirstOneWinning) {
   EXPECT_EQ(digests.at("other.dat"), kOtherDigest);
   EXPECT_EQ(trace.Matching("decrypt failed:  filename[broken]  hash[R29vZA==]").size(), 1u);
   EXPECT_EQ(trace.Matching("added:  filename[other.dat]").size(), 1u);
+
+  // The entry that did not decipher still speaks for its file: it never matches.
+  verifier.Update("abc", 3);
+  EXPECT_FALSE(verifier.VerifyStream("C:\\dl\\broken", false, nullptr));
+  verifier.Update("abc", 3);
+  EXPECT_TRUE(verifier.VerifyStream("C:\\dl\\unlisted", false, nullptr));
 }
 
 TEST(HashInfoListTest, SectionCutAtTheBufferEnd) {

@@ -3,6 +3,7 @@
 // Windows build.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ const Behaviour kBehaviours[] = {
     {"redirect_302", kFault, "?status=302&location=/elsewhere?size=5", 0, {ZVFR_STATUS_NOT_SUCCESS}, {0, 5}},
     {"redirect_302_nowhere", kFault, "?status=302", 0, {ZVFR_STATUS_NOT_SUCCESS}, {ZVFR_STATUS_NOT_SUCCESS}},
     // A whole body cannot stand for a range that starts later.
-    {"range_ignored", kFault, "?size=100&norange=1", 10, {ZVFR_STATUS_NOT_SUCCESS}, {ZVFR_STATUS_NOT_SUCCESS}},
+    {"range_ignored", kFault, "?size=100&norange=1", 10, {ZVFR_RANGE_IGNORED}, {ZVFR_RANGE_IGNORED}},
     {"no_reason_phrase", kFault, "?statusline=HTTP/1.1%20200", 0, {ZVFR_BAD_STATUS_LINE}, {0, 1000}},
     // WinInet takes an answer without a status line for a bare body (HTTP/0.9).
     {"garbage_status_line", kFault, "?statusline=garbage", 0, {ZVFR_BAD_STATUS_LINE}, {kNotRun}},
@@ -68,7 +69,11 @@ const Behaviour kBehaviours[] = {
     {"length_without_space", kFault, "?size=3000&length=nospace", 0, {0, 3000}, {0, 3000}},
     {"header_line_8191", kFault, "?size=10&headerline=8191", 0, {0, 10}, {0, 10}},
     {"header_line_8192", kFault, "?size=10&headerline=8192", 0, {ZVFR_HEADER_LINE_TOO_LONG}, {0, 10}},
-    {"early_close", kFault, "?size=30000&cut=12000", 0, {0, 12000}, {0, 12000}},
+    // A body that ends before its announced length is broken, not short.
+    {"early_close", kFault, "?size=30000&cut=12000", 0, {0, 12000, ZVFR_CANT_READ}, {0, 12000, ZVFR_CANT_READ}},
+    // Without a length only a range (the WinInet fetcher always asks for one) tells.
+    {"early_close_without_length", kFault, "?size=30000&cut=12000&length=omit", 0, {0, 12000},
+     {0, 12000, ZVFR_CANT_READ}},
     {"stall_without_length", kFault, "?size=30000&length=omit&stall=9000", 0,
      {0, 9000, ZVFR_RECEIVE_TIMEOUT}, {kNotRun}, 1500},
 };
@@ -197,6 +202,19 @@ TEST(SocketFetcher, LooksUpHostNames) {
   const std::vector<zvnettest::LoggedRequest> log = FaultLog(path);
   ASSERT_EQ(1u, log.size());
   EXPECT_NE(std::string::npos, log[0].head.find("\r\nHost: localhost\r\n")) << log[0].head;
+}
+
+TEST(SocketFetcher, AConnectThatHangsEndsWithTheTimeOut) {
+  zvnettest::CUnansweredPort unanswered;
+  const std::string url = "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/f";
+  CZVGetHTTPForBigFile fetcher;
+  fetcher.SetConnectTimeoutForTesting(700);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ZVFR_CANT_CONNECT, fetcher.Open(url.c_str(), 0));
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, 600) << "the connect was not left hanging: the port answered";
+  EXPECT_LT(waited, 5000);
 }
 
 TEST(SocketFetcher, SilenceEndsWithTheTimeOut) {

@@ -220,7 +220,7 @@ TEST_F(HttpDownloadTest, ProbesEachUrlOnceInAnyLetterCase) {
 }
 
 TEST_F(HttpDownloadTest, AFailedProbeIsReportedAndTriedAgain) {
-  for (const char* query : {"?size=100&length=omit", "?size=100&status=404"}) {
+  for (const char* query : {"?size=100&length=omit&norange=1", "?size=100&status=404"}) {
     const std::string url = Url(query);
     std::string detail;
     EXPECT_EQ(UR_DOWNLOAD_CANT_OPEN_URL, Download(url, false, nullptr, &detail)) << query;
@@ -236,6 +236,59 @@ TEST_F(HttpDownloadTest, ABodyThatEndsEarlyIsAReadFailure) {
   EXPECT_EQ(UR_DOWNLOAD_CANT_READ_URL, Download(url, false, nullptr, &detail));
   EXPECT_EQ(url, detail);
   EXPECT_EQ(Pattern(0, 9000), Local()) << "the part stays for a later run";
+}
+
+TEST_F(HttpDownloadTest, AServerThatIgnoresRangesIsFetchedAgainFromTheStart) {
+  ASSERT_TRUE(WriteFile(local_, Pattern(0, 5000)));
+  RecordingObserver observer;
+  ASSERT_EQ(UR_SUCCESS, Download(Url("?size=20000&norange=1"), false, &observer));
+  EXPECT_EQ(Pattern(0, 20000), Local());
+  EXPECT_EQ((std::vector<std::string>{"ConfirmResume", "OnPrepare 20000 5000", "OnPrepare 20000 0",
+                                      "OnStart 20000 0", "OnFinish"}),
+            observer.calls);
+  EXPECT_EQ(20000, observer.data_bytes);
+  const std::vector<LoggedRequest> log = Log();
+  ASSERT_EQ(3u, log.size()) << "the probe, the range it ignored, the whole file";
+  EXPECT_EQ("bytes=5000-", RangeOf(log[1]));
+  EXPECT_EQ("bytes=0-", RangeOf(log[2]));
+}
+
+TEST_F(HttpDownloadTest, ASizeLimitRefusesALargerFileBeforeItIsFetched) {
+  struct Case {
+    int64_t limit;
+    UpdateResult result;
+  } cases[] = {{20000, UR_SUCCESS}, {19999, UR_DOWNLOAD_CANT_OPEN_URL}};
+  for (const Case& c : cases) {
+    const std::string url = Url("?size=20000", "limit" + std::to_string(c.limit) + ".bin");
+    CZVHttpDownload download(true);
+    download.SetSizeLimit(c.limit);
+    ASSERT_TRUE(download.Init(url.c_str(), local_.c_str(), nullptr));
+    std::string detail;
+    EXPECT_EQ(c.result, download.Run(&detail)) << c.limit;
+    EXPECT_EQ(c.result == UR_SUCCESS ? "" : url, detail) << c.limit;
+    EXPECT_EQ(c.result == UR_SUCCESS ? 2u : 1u, FaultLog(UniquePrefix() + "limit" + std::to_string(c.limit)).size())
+        << "nothing but the probe when refused";
+  }
+}
+
+// The size is probed once per process: a file that changes on the server afterwards is
+// refused, never written to its old length or past it.
+TEST_F(HttpDownloadTest, AFileThatChangedSinceItWasProbedIsRefused) {
+  std::string folder = zvnettest::Servers().www + "\\changing";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string remote = folder + "\\" + name + ".bin";
+  const std::string url = zvnettest::NginxUrl("/changing/" + name + ".bin");
+  ASSERT_TRUE(WriteFile(remote, Pattern(0, 3000)));
+  ASSERT_EQ(UR_SUCCESS, Download(url, true));
+  for (const size_t size : {size_t{5000}, size_t{1000}}) {
+    ASSERT_TRUE(WriteFile(remote, Pattern(0, size)));
+    EXPECT_EQ(UR_DOWNLOAD_CANT_OPEN_URL, Download(url, true)) << size;
+    std::string local;
+    ASSERT_TRUE(ReadFile(local_, &local));
+    EXPECT_EQ(0u, local.size()) << size;
+  }
+  DeleteFileA(remote.c_str());
 }
 
 TEST_F(HttpDownloadTest, RunsOnlyAfterInit) {
@@ -326,7 +379,7 @@ TEST_F(HttpDownloadTest, SlowStallEndsInAReadFailureAfter50Seconds) {
   EXPECT_GE(waited, 49000u) << "the whole time-out was waited";
   CZVFile local;
   ASSERT_TRUE(local.Open(local_.c_str(), CZVFile::kRead));
-  EXPECT_EQ(size - 1000, local.GetSize()) << "a failed read writes nothing";
+  EXPECT_EQ(size - 1000 + 100, local.GetSize()) << "the bytes that came before the stall are kept";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// libFuzzer target: the socket fetcher's response-header reader, the length parser and the
-// URL splitter on arbitrary bytes. Built with -DZV_FUZZ=ON (clang); see README.md.
+// libFuzzer target: the socket fetcher's response-header reader, the WinInet fetcher's
+// header-field reader, the length and range parsers and the URL splitter on arbitrary bytes.
+// Built with -DZV_FUZZ=ON (clang); see README.md.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadHttpResponseHeader(receive, &head);
 
   const std::string text(reinterpret_cast<const char*>(data), size);
+  ZVHttpResponseHead fields;
+  ReadHttpHeaderFields(text, &fields);
   int64_t length = 0;
   ParseContentLength(text.c_str(), &length);
+  ZVContentRange range;
+  ParseContentRange(text.c_str(), &range);
   ZVHttpUrl url;
   SplitHttpUrl(text.c_str(), &url);
   return 0;

@@ -1,5 +1,8 @@
-// Case-insensitive URL matching and path splitting in the ANSI code page (Korean here).
+// Case-insensitive URL matching and path splitting in the ANSI code page: Korean (the
+// system's here), and other code pages whose lead bytes differ.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "mbcs_text.h"
 
@@ -49,6 +52,40 @@ TEST(PathSplitting, ABackslashAfterALeadByteIsATrailByte) {
   // Not a valid Korean character, but the reader must not split inside a double-byte pair.
   const std::string path = "C:\\x\xB0\\y";
   EXPECT_EQ(2u, ZVFindLastSeparator(path));
+}
+
+// Japanese (932) leads with 0x81-0x9F and 0xE0-0xFC only: 0xB1 is a single-byte katakana
+// there, but leads a pair in Korean (949); Western European (1252) has no pairs at all.
+TEST(CodePages, EveryRuleFollowsTheLeadBytesOfTheCodePage) {
+  struct Case {
+    unsigned code_page;
+    std::string path;
+    size_t last_separator;
+    std::string bare_name;
+  } cases[] = {
+      {932, "C:\\d\\\xB1\\x.zip", 6, "x.zip"},
+      {949, "C:\\d\\\xB1\\x.zip", 4, "\xB1\\x.zip"},
+      {932, "C:\\d\\\x95\\.zip", 4, "\x95\\.zip"},  // 0x95 0x5C is one Japanese character
+      {1252, "C:\\d\\\x95\\.zip", 6, ".zip"},
+      {949, "C:\\d\\\x95\\.zip", 4, "\x95\\.zip"},
+  };
+  for (const Case& c : cases) {
+    CZVAnsiCodePageForTesting code_page(c.code_page);
+    EXPECT_EQ(c.last_separator, ZVFindLastSeparator(c.path)) << c.code_page << " " << c.path;
+    EXPECT_EQ(c.bare_name, ZVBareFileName(c.path)) << c.code_page << " " << c.path;
+  }
+}
+
+TEST(CodePages, LettersAfterASingleByteKatakanaFold) {
+  {
+    CZVAnsiCodePageForTesting japanese(932);
+    EXPECT_TRUE(ZVEqualNoCaseMultibyte("\xB1" "A", "\xB1" "a"));
+    EXPECT_EQ(1u, ZVFindFirstMultibyte("\xB1=", '='));
+  }
+  CZVAnsiCodePageForTesting korean(949);
+  EXPECT_FALSE(ZVEqualNoCaseMultibyte("\xB1" "A", "\xB1" "a"));
+  EXPECT_EQ(std::string::npos, ZVFindFirstMultibyte("\xB1=", '='));
+  EXPECT_EQ(2u, ZVFindFirstMultibyte("\xB1==", '='));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -106,7 +107,7 @@ std::vector<LoggedRequest> FaultLog(const std::string& prefix) {
   std::vector<LoggedRequest> requests;
   ZVInitSocketLibrary();
   CZVSocket socket;
-  if (!socket.Connect("127.0.0.1", Servers().fault_port)) {
+  if (!socket.Connect("127.0.0.1", Servers().fault_port, 10000)) {
     ADD_FAILURE() << "cannot reach the fault server";
     return requests;
   }
@@ -166,6 +167,47 @@ std::string TempPath(const std::string& name) {
   std::remove(path.c_str());
 #endif
   return path;
+}
+
+CUnansweredPort::CUnansweredPort() {
+  ZVInitSocketLibrary();
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const auto listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockets_.push_back(static_cast<uintptr_t>(listener));
+  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  listen(listener, 0);
+  socklen_t length = sizeof(address);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  // Connections the listener never takes fill its queue.
+  for (int i = 0; i < 3; ++i) {
+    const auto filler = socket(AF_INET, SOCK_STREAM, 0);
+    sockets_.push_back(static_cast<uintptr_t>(filler));
+#ifdef _WIN32
+    u_long on = 1;
+    ioctlsocket(filler, FIONBIO, &on);
+#else
+    fcntl(filler, F_SETFL, fcntl(filler, F_GETFL, 0) | O_NONBLOCK);
+#endif
+    connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  }
+#ifdef _WIN32
+  Sleep(200);
+#else
+  usleep(200000);
+#endif
+}
+
+CUnansweredPort::~CUnansweredPort() {
+  for (const uintptr_t s : sockets_) {
+#ifdef _WIN32
+    closesocket(static_cast<SOCKET>(s));
+#else
+    close(static_cast<int>(s));
+#endif
+  }
 }
 
 uint16_t UnusedLoopbackPort() {

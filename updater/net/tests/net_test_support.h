@@ -50,4 +50,19 @@ std::string TempPath(const std::string& name);
 namespace zvnettest {
 // A loopback port that nothing listens on (free when asked).
 uint16_t UnusedLoopbackPort();
+
+// A loopback port whose connects hang: a listener that never accepts, its queue filled by
+// connections of its own, so the system drops further connection requests unanswered.
+class CUnansweredPort {
+ public:
+  CUnansweredPort();
+  ~CUnansweredPort();
+  CUnansweredPort(const CUnansweredPort&) = delete;
+  CUnansweredPort& operator=(const CUnansweredPort&) = delete;
+  uint16_t port() const { return port_; }
+
+ private:
+  std::vector<uintptr_t> sockets_;
+  uint16_t port_ = 0;
+};
 }  // namespace zvnettest

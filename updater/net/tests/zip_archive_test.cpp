@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "mbcs_text.h"
 #include "zip_fixture_support.h"
 
 namespace {
@@ -65,7 +68,7 @@ TEST(ZipArchiveExtract, ItemsOfEveryToolComeOutWhole) {
     ASSERT_TRUE(archive);
     const ZVZipEntry entry = FindOrFail(archive.get(), c.name);
     const std::string expected = Payload(c.payload);
-    EXPECT_EQ(entry.uncompressed_size, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(entry.uncompressed_size, static_cast<int64_t>(expected.size()));
     if (c.stored) {
       EXPECT_EQ(entry.compressed_size, entry.uncompressed_size);
     } else if (!expected.empty()) {
@@ -120,6 +123,21 @@ TEST(ZipArchiveFind, LetterCaseMattersOnlyWhenAsked) {
   EXPECT_EQ(FindItem(archive.get(), "zvwizard24.EXE", false, nullptr, nullptr), ZVZIP_OK);
   EXPECT_EQ(FindItem(archive.get(), "zvwizard24.exe.", true, &index, nullptr), ZVZIP_ITEM_NOT_FOUND);
   EXPECT_EQ(FindItem(archive.get(), "zvwizard24", true, &index, nullptr), ZVZIP_ITEM_NOT_FOUND);
+}
+
+TEST(ZipArchiveFind, NamesInTheAnsiCodePageFoldByItsLeadBytes) {
+  // Stored as "kana_" 0xB1 "A.txt" without the UTF-8 flag. In Japanese (932) 0xB1 is a
+  // single-byte katakana and the A a letter; in Korean (949) 0xB1 0x41 is one character.
+  ZVZipArchivePtr archive = OpenFixture("python.zip");
+  ASSERT_TRUE(archive);
+  const char* lower = "kana_\xB1" "a.txt";
+  {
+    CZVAnsiCodePageForTesting japanese(932);
+    EXPECT_EQ(FindItem(archive.get(), lower, true, nullptr, nullptr), ZVZIP_OK);
+  }
+  CZVAnsiCodePageForTesting korean(949);
+  EXPECT_EQ(FindItem(archive.get(), lower, true, nullptr, nullptr), ZVZIP_ITEM_NOT_FOUND);
+  EXPECT_EQ(FindItem(archive.get(), "kana_\xB1" "A.txt", true, nullptr, nullptr), ZVZIP_OK);
 }
 
 TEST(ZipArchiveFind, AttributesFollowTheHostThatWroteTheItem) {
@@ -260,6 +278,62 @@ TEST(ZipArchiveExtract, AnotherIndexClosesTheCurrentItemAndStartsAfresh) {
   const Extraction second = ExtractLikeUpdater(archive.get(), big.index, big.uncompressed_size);
   EXPECT_EQ(second.final_code, ZVZIP_OK);
   EXPECT_TRUE(second.data == Payload("big"));
+}
+
+TEST(ZipArchiveFind, SizesPast4GiBAreReportedWhole) {
+#ifndef _WIN32
+  // The native build links Debian's own minizip (1.1), which compares zip64 size markers
+  // with (unsigned long)-1 and so misses them on 64-bit systems. The Windows build compiles
+  // the reader from zlib's current sources.
+  GTEST_SKIP() << "the system's minizip cannot read zip64 sizes on a 64-bit system";
+#endif
+  ZVZipArchivePtr archive = OpenFixture("zip64.zip");
+  ASSERT_TRUE(archive);
+  const ZVZipEntry entry = FindOrFail(archive.get(), "huge.bin");
+  EXPECT_EQ(entry.uncompressed_size, 5 * (1LL << 30) + 12345);
+  EXPECT_GT(entry.compressed_size, 0);
+  EXPECT_LT(entry.compressed_size, 100);
+}
+
+// What one item may inflate to is bounded: by the archive's item size limit, and by the
+// size its directory entry names, whatever its stream holds.
+TEST(ZipArchiveExtract, AnItemNeverInflatesPastItsLimitOrItsSize) {
+  struct Case {
+    const char* archive;
+    const char* item;
+    int64_t limit;
+    ZVZipResult result;
+    size_t delivered;  // bytes taken out in all
+  } cases[] = {
+      {"zip64.zip", "huge.bin", kZipItemSizeLimit, ZVZIP_ITEM_TOO_LARGE, 0},
+      {"limits.zip", "zeros_8m.bin", 1 << 20, ZVZIP_ITEM_TOO_LARGE, 0},
+      {"limits.zip", "zeros_8m.bin", (8 << 20) - 1, ZVZIP_ITEM_TOO_LARGE, 0},
+      {"limits.zip", "zeros_8m.bin", 8 << 20, ZVZIP_OK, 8 << 20},
+      {"limits.zip", "lying_size.bin", kZipItemSizeLimit, ZVZIP_OK, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.archive) + " " + c.item + " limit " + std::to_string(c.limit));
+    ZVZipArchivePtr archive(OpenArchive(FixturePath(c.archive).c_str(), nullptr, c.limit));
+    ASSERT_TRUE(archive);
+    const ZVZipEntry entry = FindOrFail(archive.get(), c.item);
+    std::vector<char> buffer(65536);
+    size_t total = 0;
+    std::string head;
+    ZVZipResult code = ZVZIP_MORE_DATA;
+    while (code == ZVZIP_MORE_DATA) {
+      uint32_t delivered = 0;
+      code = ExtractItem(archive.get(), entry.index, buffer.data(), static_cast<uint32_t>(buffer.size()), &delivered);
+      if (head.size() < 1000) head.append(buffer.data(), std::min<size_t>(delivered, 1000 - head.size()));
+      total += delivered;
+      ASSERT_LE(total, static_cast<size_t>(8 << 20));
+    }
+    EXPECT_EQ(code, c.result);
+    EXPECT_EQ(total, c.delivered);
+    if (std::string(c.item) == "lying_size.bin") {
+      EXPECT_EQ(head, Payload("lying").substr(0, 1000)) << "the bytes its entry names";
+    }
+  }
+  EXPECT_EQ(OpenArchive(FixturePath("limits.zip").c_str(), nullptr, -1), nullptr);
 }
 
 TEST(ZipArchiveArguments, BadArgumentsAreRefused) {

@@ -37,7 +37,7 @@ bool ToolWasFound(const std::string& tool) {
   return ReadFile(FixturePath("tools.txt")).find(tool + "=yes\n") != std::string::npos;
 }
 
-Extraction ExtractLikeUpdater(ZVZipHandle handle, int32_t index, int32_t uncompressed_size) {
+Extraction ExtractLikeUpdater(ZVZipHandle handle, int32_t index, int64_t uncompressed_size) {
   Extraction result;
   char buffer[4096];
   const size_t total = uncompressed_size > 0 ? static_cast<size_t>(uncompressed_size) : 0;

@@ -29,7 +29,7 @@ struct Extraction {
 // Calls ExtractItem with a 4096-byte buffer until it stops returning ZVZIP_MORE_DATA. For
 // ZVZIP_MORE_DATA and ZVZIP_OK it writes min(4096, uncompressed size - written) bytes, as
 // the update procedure does; after any other code it writes nothing more.
-Extraction ExtractLikeUpdater(ZVZipHandle handle, int32_t index, int32_t uncompressed_size);
+Extraction ExtractLikeUpdater(ZVZipHandle handle, int32_t index, int64_t uncompressed_size);
 
 // Opens the fixture and finds the item, ignoring case; fails the test when either fails.
 ZVZipArchivePtr OpenFixture(const std::string& archive);

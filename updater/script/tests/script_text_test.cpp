@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "mbcs_text.h"
+
 namespace {
 
 TEST(ScriptText, SplitsKeyAndValueAfterCuttingTheComment) {
@@ -76,6 +78,20 @@ TEST(ScriptText, CaseFoldingLeavesTrailBytesOfDoubleByteCharactersAlone) {
   EXPECT_FALSE(EqualsNoCase("\x81\x41", "\x81\x61"));
   EXPECT_NE(FoldCase("\x81\x41"), FoldCase("\x81\x61"));
   EXPECT_EQ(FoldCase("ABC\x81\x41Z"), "abc\x81\x41z");
+}
+
+TEST(ScriptText, DoubleByteRulesFollowTheCodePage) {
+  // 0xB1 leads a pair in Korean (949) but is a single-byte katakana in Japanese (932).
+  {
+    CZVAnsiCodePageForTesting japanese(932);
+    EXPECT_TRUE(EqualsNoCase("\xB1" "A", "\xB1" "a"));
+    EXPECT_EQ(FoldCase("\xB1" "A"), "\xB1" "a");
+    EXPECT_EQ(BoundedLength("\xB1\xB2\xB3", 1), 1u);
+  }
+  CZVAnsiCodePageForTesting korean(949);
+  EXPECT_FALSE(EqualsNoCase("\xB1" "A", "\xB1" "a"));
+  EXPECT_EQ(FoldCase("\xB1" "A"), "\xB1" "A");
+  EXPECT_EQ(BoundedLength("\xB1\xB2\xB3", 1), 0u);
 }
 
 TEST(ScriptText, BoundedCopiesNeverOverflowNorSplitADoubleByteCharacter) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "hash_decrypt.h"
 #include "script_test_support.h"
 
 namespace {
@@ -193,12 +194,13 @@ TEST_F(SentenceParseTest, WizardFileHashIsStoredDeciphered) {
   EXPECT_EQ(parser.wizard_file_hash, "0123456789ABCDEF0123456789ABCDEF01234567");
   EXPECT_EQ(parser.last_key_id, SKI_WIZARD_FILE_HASH);
 
+  // A digest that does not decipher stays a digest, one that never matches.
   ASSERT_EQ(FeedScript(&parser, "WizardFileHash broken\n"), 0);
-  EXPECT_EQ(parser.wizard_file_hash, "");
+  EXPECT_EQ(parser.wizard_file_hash, kUndecipherableDigest);
 
   CSentenceParse without_decipher(nullptr);
   ASSERT_EQ(FeedScript(&without_decipher, std::string(kHeader) + "WizardFileHash R29vZA==\n"), 0);
-  EXPECT_EQ(without_decipher.wizard_file_hash, "");
+  EXPECT_EQ(without_decipher.wizard_file_hash, kUndecipherableDigest);
 }
 
 TEST_F(SentenceParseTest, WizardFileHashUsesTheHashListCipherByDefault) {
@@ -208,7 +210,7 @@ TEST_F(SentenceParseTest, WizardFileHashUsesTheHashListCipherByDefault) {
   ASSERT_EQ(FeedScript(&parser, std::string(kHeader) + "WizardFileHash /s8bh6Pq81wzBw2Uqr3d+9iwIxyax5lGC72zKnFWuO0=\n"), 0);
   EXPECT_EQ(parser.wizard_file_hash, "A9993E364706816ABA3E25717850C26C9CD0D89D");
   ASSERT_EQ(FeedScript(&parser, "WizardFileHash R29vZA==\n"), 0);
-  EXPECT_EQ(parser.wizard_file_hash, "");
+  EXPECT_EQ(parser.wizard_file_hash, kUndecipherableDigest);
 }
 
 TEST_F(SentenceParseTest, RejectedLinesNameTheirPhysicalLineAndMessage) {

@@ -1,3 +1,3 @@
 #include "platform/zip_reader_open.h"
 
-unzFile OpenZipReader(const char* path) { return unzOpen(path); }
+unzFile OpenZipReader(const char* path) { return unzOpen64(path); }
