@@ -53,25 +53,12 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
   CZVFile archive;
   if (!archive.Open(archive_path.c_str(), CZVFile::kCreateEmpty)) return UR_UPDATEWIZARD_CANT_OPEN_FILE;
 
-  // A body that ends before its announced length was cut off in transit: that is a read
-  // failure, not an archive whose digest is wrong.
-  int64_t announced = -1;
-  if (fetcher.QueryContentLength(&announced) != ZVFR_SUCCESS) announced = -1;
-  int64_t total = 0;
-
   const ZVUpdateValues& values = GetUpdateValues();
   UpdateResult code = UR_SUCCESS;
   char piece[kPieceSize];
   for (;;) {
     uint32_t received = 0;
     if (fetcher.Read(piece, sizeof(piece), &received) != ZVFR_SUCCESS) {
-      code = UR_UPDATEWIZARD_CANT_READ_URL;
-      break;
-    }
-    total += received;
-    if (received < sizeof(piece) && announced >= 0 && total != announced) {
-      ZVTrace("run wizard archive ended after %lld of %lld bytes", static_cast<long long>(total),
-              static_cast<long long>(announced));
       code = UR_UPDATEWIZARD_CANT_READ_URL;
       break;
     }

@@ -162,7 +162,10 @@ TEST_P(DigestMismatchTest, IsReportedAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DigestMismatchTest,
-                         ::testing::Values(SiteCase::kHashMismatch, SiteCase::kScriptHashMismatch),
+                         // Without a hash list the script's digest still decides: a list that
+                         // cannot be fetched never turns the check off.
+                         ::testing::Values(SiteCase::kHashMismatch, SiteCase::kScriptHashMismatch,
+                                           SiteCase::kHashListMissing),
                          [](const ::testing::TestParamInfo<SiteCase>& info) {
                            return std::string(GetSiteCase(info.param).name);
                          });
