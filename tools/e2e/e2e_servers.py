@@ -28,21 +28,14 @@ tools/e2e/server_log.h describes. The supervisor ends by itself after --lifetime
 import argparse
 import json
 import os
-import signal
-import subprocess
 import sys
-import threading
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 HTTPFAULT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httpfault")
 sys.path.insert(0, os.path.abspath(HTTPFAULT))
 import fault_server  # noqa: E402
 import test_servers  # noqa: E402
-from test_servers import read_pid, stop_pid  # noqa: E402
 
-SUPERVISOR_PID = "supervisor.pid"
-SERVERS_FILE = "servers.txt"
 # Longer than any stall the site asks for, so that a stall always ends at the fault server.
 PROXY_TIMEOUT = 900
 FAULT_STALL_LIMIT = 600.0
@@ -107,9 +100,7 @@ def run(directory, site_dir, lifetime):
     directory = os.path.abspath(directory)
     site_dir = os.path.abspath(site_dir)
     os.makedirs(directory, exist_ok=True)
-    done = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *_: done.set())
-    signal.signal(signal.SIGINT, lambda *_: done.set())
+    done = test_servers.termination_event()
 
     with open(os.path.join(site_dir, "site.json")) as f:
         site = json.load(f)
@@ -121,67 +112,22 @@ def run(directory, site_dir, lifetime):
     fault_port = fault.server_address[1]
     nginx, port = test_servers.start_nginx(
         directory, lambda p: nginx_conf(directory, site_dir, site, fault_port, p))
-    try:
-        tmp = os.path.join(directory, SERVERS_FILE + ".tmp")
-        with open(tmp, "w") as f:
-            f.write("proxy %d\nfault %d\naccess_log %s\nfault_log %s\nsite %s\n"
+    servers_text = ("proxy %d\nfault %d\naccess_log %s\nfault_log %s\nsite %s\n"
                     % (port, fault_port, access_log, fault_log, site_dir))
-        os.replace(tmp, os.path.join(directory, SERVERS_FILE))
-        done.wait(lifetime)
-    finally:
-        try:
-            os.remove(os.path.join(directory, SERVERS_FILE))
-        except OSError:
-            pass
-        nginx.terminate()
-        try:
-            nginx.wait(10)
-        except subprocess.TimeoutExpired:
-            nginx.kill()
-            nginx.wait()
-        fault.shutdown()
+    test_servers.serve_until_done(directory, servers_text, nginx, fault, done, lifetime)
 
 
 def stop(directory):
-    stop_pid(read_pid(os.path.join(directory, SUPERVISOR_PID)), "e2e_servers.py")
-    # An nginx left behind by a supervisor that was killed outright.
-    stop_pid(read_pid(os.path.join(directory, "nginx.pid")), "nginx")
-    for name in (SUPERVISOR_PID, SERVERS_FILE):
-        try:
-            os.remove(os.path.join(directory, name))
-        except OSError:
-            pass
+    test_servers.stop_supervised(directory, os.path.basename(__file__))
 
 
 def start(directory, site_dir, lifetime):
-    directory = os.path.abspath(directory)
-    stop(directory)
-    os.makedirs(directory, exist_ok=True)
     if not os.path.exists(os.path.join(site_dir, "site.json")):
         sys.stderr.write("no site in %s: build the target zv_e2e_site first\n" % site_dir)
         return 1
-    log = open(os.path.join(directory, "supervisor.log"), "w")
-    proc = subprocess.Popen(
-        [sys.executable, os.path.abspath(__file__), "run", directory, "--site", os.path.abspath(site_dir),
-         "--lifetime", str(lifetime)],
-        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-    with open(os.path.join(directory, SUPERVISOR_PID), "w") as f:
-        f.write("%d\n" % proc.pid)
-    servers = os.path.join(directory, SERVERS_FILE)
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        if os.path.exists(servers):
-            with open(servers) as f:
-                sys.stdout.write(f.read())
-            return 0
-        if proc.poll() is not None:
-            break
-        time.sleep(0.05)
-    stop(directory)
-    with open(os.path.join(directory, "supervisor.log")) as f:
-        sys.stderr.write(f.read())
-    sys.stderr.write("end-to-end servers did not start\n")
-    return 1
+    return test_servers.start_supervised(
+        os.path.abspath(directory), __file__,
+        ["--site", os.path.abspath(site_dir), "--lifetime", str(lifetime)], "end-to-end servers")
 
 
 def main():

@@ -161,21 +161,20 @@ def start_nginx(directory, make_conf=None):
     raise SystemExit("nginx did not start; see %s/nginx-error.log" % directory)
 
 
-def run(directory, lifetime):
-    directory = os.path.abspath(directory)
-    os.makedirs(directory, exist_ok=True)
+def termination_event():
+    """An event that SIGTERM and SIGINT set: the supervisor runs until it is set."""
     done = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: done.set())
     signal.signal(signal.SIGINT, lambda *_: done.set())
+    return done
 
-    prepare_www(os.path.join(directory, "www"))
-    fault = fault_server.serve(0)
-    nginx, nginx_port = start_nginx(directory)
+
+def serve_until_done(directory, servers_text, nginx, fault, done, lifetime):
+    """Announces the servers in the servers file, waits for the end, and stops both."""
     try:
         tmp = os.path.join(directory, SERVERS_FILE + ".tmp")
         with open(tmp, "w") as f:
-            f.write("fault %d\nnginx %d\nwww %s\n"
-                    % (fault.server_address[1], nginx_port, os.path.join(directory, "www")))
+            f.write(servers_text)
         os.replace(tmp, os.path.join(directory, SERVERS_FILE))
         done.wait(lifetime)
     finally:
@@ -192,8 +191,9 @@ def run(directory, lifetime):
         fault.shutdown()
 
 
-def stop(directory):
-    stop_pid(read_pid(os.path.join(directory, SUPERVISOR_PID)), "test_servers.py")
+def stop_supervised(directory, marker):
+    """Stops the supervisor started in directory (its command line holds marker)."""
+    stop_pid(read_pid(os.path.join(directory, SUPERVISOR_PID)), marker)
     # An nginx left behind by a supervisor that was killed outright.
     stop_pid(read_pid(os.path.join(directory, "nginx.pid")), "nginx")
     for name in (SUPERVISOR_PID, SERVERS_FILE):
@@ -203,13 +203,15 @@ def stop(directory):
             pass
 
 
-def start(directory, lifetime):
-    directory = os.path.abspath(directory)
-    stop(directory)
+def start_supervised(directory, script, run_arguments, what):
+    """Starts `script run DIR <run_arguments>` in the background and returns 0 once it has
+    written the servers file (printed to standard output), 1 when it did not start."""
+    marker = os.path.basename(script)
+    stop_supervised(directory, marker)
     os.makedirs(directory, exist_ok=True)
     log = open(os.path.join(directory, "supervisor.log"), "w")
     proc = subprocess.Popen(
-        [sys.executable, os.path.abspath(__file__), "run", directory, "--lifetime", str(lifetime)],
+        [sys.executable, os.path.abspath(script), "run", directory] + run_arguments,
         stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     with open(os.path.join(directory, SUPERVISOR_PID), "w") as f:
         f.write("%d\n" % proc.pid)
@@ -223,11 +225,31 @@ def start(directory, lifetime):
         if proc.poll() is not None:
             break
         time.sleep(0.05)
-    stop(directory)
+    stop_supervised(directory, marker)
     with open(os.path.join(directory, "supervisor.log")) as f:
         sys.stderr.write(f.read())
-    sys.stderr.write("test servers did not start\n")
+    sys.stderr.write("%s did not start\n" % what)
     return 1
+
+
+def run(directory, lifetime):
+    directory = os.path.abspath(directory)
+    os.makedirs(directory, exist_ok=True)
+    done = termination_event()
+    prepare_www(os.path.join(directory, "www"))
+    fault = fault_server.serve(0)
+    nginx, nginx_port = start_nginx(directory)
+    servers_text = ("fault %d\nnginx %d\nwww %s\n"
+                    % (fault.server_address[1], nginx_port, os.path.join(directory, "www")))
+    serve_until_done(directory, servers_text, nginx, fault, done, lifetime)
+
+
+def stop(directory):
+    stop_supervised(directory, os.path.basename(__file__))
+
+
+def start(directory, lifetime):
+    return start_supervised(os.path.abspath(directory), __file__, ["--lifetime", str(lifetime)], "test servers")
 
 
 def main():
