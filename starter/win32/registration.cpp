@@ -18,7 +18,8 @@
 namespace {
 
 constexpr char kAppIdKey[] = "AppID\\{3B8D5F27-94E2-4c6a-A17D-52E0C8B94F16}";
-constexpr LCID kTypeLibraryLocale = 0x0409;
+// The library is locale-neutral: the system's marshalling looks it up under locale 0.
+constexpr LCID kTypeLibraryLocale = 0;
 
 struct CPermission {
   const char* value_name;

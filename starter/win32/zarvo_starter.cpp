@@ -9,6 +9,7 @@
 namespace {
 
 constexpr DWORD kSupportedSafety = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+// Asked for in US English; the locale-neutral library answers.
 constexpr LCID kTypeLibraryLocale = 0x0409;
 
 // Runs a member's body so that nothing it throws crosses the COM boundary.

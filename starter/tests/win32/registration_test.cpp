@@ -133,7 +133,7 @@ TEST_F(RegistrationTest, WritesTheScriptsTreeTheTypeLibraryAndOnNt6ThePermission
   expected.push_back(PermissionLine("AccessPermission", kAccessDescriptor));
   EXPECT_EQ(DumpRegistration(), Sorted(expected));
 
-  EXPECT_EQ(DefaultValue(std::string(kTypeLibraryKey) + "\\1.0\\409\\win32"), StarterDllPath());
+  EXPECT_EQ(DefaultValue(std::string(kTypeLibraryKey) + "\\1.0\\0\\win32"), StarterDllPath());
   EXPECT_EQ(DefaultValue(std::string(kInterfaceKey) + "\\ProxyStubClsid32"), "{00020424-0000-0000-C000-000000000046}")
       << "the dual interface is marshalled through the type library";
 
