@@ -133,8 +133,14 @@ TEST(ParamDataTest, SealedStoresTheUnsealedTextAndARefusalKeepsTheOldValue) {
   EXPECT_STREQ(data.SealedText("ProgName"), Separated(Vector("short").sealed, "%2B").c_str());
   EXPECT_EQ(data.SealedText("progname"), nullptr) << "sealed texts are kept under the exact name";
 
-  for (const char* refused : {"RunMode=1", Vector("wrong_key").sealed, Vector("pad_zero").sealed, ""}) {
-    EXPECT_FALSE(data.AddParam("ProgName", refused, true)) << refused;
+  const std::string short_sealed = Vector("short").sealed;
+  const std::string refused_texts[] = {
+      "RunMode=1", Vector("wrong_key").sealed, Vector("pad_zero").sealed, "",
+      short_sealed.substr(0, short_sealed.size() - 1),  // odd digit count
+      "g" + short_sealed.substr(1),                     // not hex
+  };
+  for (const std::string& refused : refused_texts) {
+    EXPECT_FALSE(data.AddParam("ProgName", refused.c_str(), true)) << refused;
     EXPECT_EQ(Value(data, "ProgName"), "RunMode=1");
   }
   EXPECT_FALSE(data.HasParam("Never")) << "a refused first value creates nothing";

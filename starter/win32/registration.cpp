@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "com_owner.h"
 #include "game_start.h"
 #include "registrar.h"
 #include "registry_editor_win32.h"
@@ -65,14 +66,12 @@ HRESULT ApplyScript(bool registering) {
 HRESULT RegisterTypeLibrary() {
   const std::wstring module_path = starter_module::Path();
   if (module_path.empty()) return E_UNEXPECTED;
-  ITypeLib* library = nullptr;
-  HRESULT hr = LoadTypeLibEx(module_path.c_str(), REGKIND_NONE, &library);
+  TComPtr<ITypeLib> library;
+  const HRESULT hr = LoadTypeLibEx(module_path.c_str(), REGKIND_NONE, library.Receive());
   if (FAILED(hr)) return hr;
   std::vector<wchar_t> path(module_path.begin(), module_path.end());
   path.push_back(L'\0');
-  hr = RegisterTypeLib(library, path.data(), nullptr);
-  library->Release();
-  return hr;
+  return RegisterTypeLib(library.Get(), path.data(), nullptr);
 }
 
 // The AppID's permission values. Failures are passed over: the class works without them,
