@@ -23,57 +23,57 @@ std::string CRegistrar::Expand(const std::string& text) const {
   return expanded;
 }
 
-RegistryStatus CRegistrar::Register(const std::vector<CRegistryKeySpec>& keys) {
-  for (const CRegistryKeySpec& key : keys) {
+RegistryStatus CRegistrar::Register(const std::vector<RegistryKeySpec>& keys) {
+  for (const RegistryKeySpec& key : keys) {
     const RegistryStatus status = RegisterKey(std::string(), key);
     if (status != 0) return status;
   }
   return 0;
 }
 
-RegistryStatus CRegistrar::RegisterKey(const std::string& parent, const CRegistryKeySpec& key) {
+RegistryStatus CRegistrar::RegisterKey(const std::string& parent, const RegistryKeySpec& key) {
   const std::string path = Join(parent, key.name);
   RegistryStatus status = 0;
-  if (key.rule == ERegistryKeyRule::kReplace && (status = editor_.DeleteTree(path)) != 0) return status;
+  if (key.rule == RegistryKeyRule::kReplace && (status = editor_.DeleteTree(path)) != 0) return status;
   if ((status = editor_.CreateKey(path)) != 0) return status;
   if (key.has_default && (status = editor_.SetString(path, std::string(), Expand(key.default_text))) != 0) {
     return status;
   }
-  for (const CRegistryValueSpec& value : key.values) {
+  for (const RegistryValueSpec& value : key.values) {
     status = value.is_dword ? editor_.SetDword(path, value.name, value.number)
                             : editor_.SetString(path, value.name, Expand(value.text));
     if (status != 0) return status;
   }
-  for (const CRegistryKeySpec& subkey : key.subkeys) {
+  for (const RegistryKeySpec& subkey : key.subkeys) {
     if ((status = RegisterKey(path, subkey)) != 0) return status;
   }
   return 0;
 }
 
-RegistryStatus CRegistrar::Unregister(const std::vector<CRegistryKeySpec>& keys) {
+RegistryStatus CRegistrar::Unregister(const std::vector<RegistryKeySpec>& keys) {
   RegistryStatus first = 0;
-  for (const CRegistryKeySpec& key : keys) {
+  for (const RegistryKeySpec& key : keys) {
     const RegistryStatus status = UnregisterKey(std::string(), key);
     if (first == 0) first = status;
   }
   return first;
 }
 
-RegistryStatus CRegistrar::UnregisterKey(const std::string& parent, const CRegistryKeySpec& key) {
+RegistryStatus CRegistrar::UnregisterKey(const std::string& parent, const RegistryKeySpec& key) {
   const std::string path = Join(parent, key.name);
   if (!editor_.KeyExists(path)) return 0;
-  if (key.rule == ERegistryKeyRule::kReplace) return editor_.DeleteTree(path);
+  if (key.rule == RegistryKeyRule::kReplace) return editor_.DeleteTree(path);
 
   RegistryStatus first = 0;
   const auto note = [&first](RegistryStatus status) {
     if (first == 0) first = status;
   };
-  for (const CRegistryKeySpec& subkey : key.subkeys) note(UnregisterKey(path, subkey));
-  if (key.rule == ERegistryKeyRule::kKeep) return first;
+  for (const RegistryKeySpec& subkey : key.subkeys) note(UnregisterKey(path, subkey));
+  if (key.rule == RegistryKeyRule::kKeep) return first;
 
   // Only what the script wrote goes; a key that holds anything else stays.
   if (key.has_default) note(editor_.DeleteValue(path, std::string()));
-  for (const CRegistryValueSpec& value : key.values) note(editor_.DeleteValue(path, value.name));
+  for (const RegistryValueSpec& value : key.values) note(editor_.DeleteValue(path, value.name));
   if (editor_.IsKeyEmpty(path)) note(editor_.DeleteEmptyKey(path));
   return first;
 }

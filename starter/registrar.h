@@ -40,17 +40,17 @@ class CRegistrar {
 
   // Writes every key and value. Stops at the first failure and returns its code; what was
   // written before it stays.
-  RegistryStatus Register(const std::vector<CRegistryKeySpec>& keys);
+  RegistryStatus Register(const std::vector<RegistryKeySpec>& keys);
   // Removes keys by their rules. Goes on past failures and returns the first one's code.
   // Keys that do not exist are passed over.
-  RegistryStatus Unregister(const std::vector<CRegistryKeySpec>& keys);
+  RegistryStatus Unregister(const std::vector<RegistryKeySpec>& keys);
 
   // A text of the script with its variables replaced.
   std::string Expand(const std::string& text) const;
 
  private:
-  RegistryStatus RegisterKey(const std::string& parent, const CRegistryKeySpec& key);
-  RegistryStatus UnregisterKey(const std::string& parent, const CRegistryKeySpec& key);
+  RegistryStatus RegisterKey(const std::string& parent, const RegistryKeySpec& key);
+  RegistryStatus UnregisterKey(const std::string& parent, const RegistryKeySpec& key);
 
   IRegistryEditor& editor_;
   std::string module_path_;

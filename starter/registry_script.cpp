@@ -7,10 +7,10 @@ namespace {
 
 constexpr size_t kMaxDepth = 32;  // far deeper than any registration needs
 
-enum class ETokenKind { kEnd, kWord, kText, kOpen, kClose, kEquals, kError };
+enum class TokenKind { kEnd, kWord, kText, kOpen, kClose, kEquals, kError };
 
-struct CToken {
-  ETokenKind kind = ETokenKind::kEnd;
+struct Token {
+  TokenKind kind = TokenKind::kEnd;
   std::string text;
   int line = 1;
 };
@@ -21,25 +21,25 @@ bool IsWordCharacter(char c) {
 
 class CScriptReader {
  public:
-  CScriptReader(const std::string& text, std::vector<CRegistryKeySpec>* top) : text_(text), top_(top) { Advance(); }
+  CScriptReader(const std::string& text, std::vector<RegistryKeySpec>* top) : text_(text), top_(top) { Advance(); }
 
   // The items of owner's block up to its '}', or the script's keys (owner null) to the end.
-  bool ReadItems(CRegistryKeySpec* owner, size_t depth);
+  bool ReadItems(RegistryKeySpec* owner, size_t depth);
   const std::string& error() const { return error_; }
 
  private:
   void Advance();
   bool Fail(const std::string& what);
   bool ReadName(std::string* name);
-  bool ReadValue(CRegistryValueSpec* value);
-  bool ReadKey(CRegistryKeySpec* key, size_t depth);
-  bool IsWord(const char* word) const { return token_.kind == ETokenKind::kWord && token_.text == word; }
+  bool ReadValue(RegistryValueSpec* value);
+  bool ReadKey(RegistryKeySpec* key, size_t depth);
+  bool IsWord(const char* word) const { return token_.kind == TokenKind::kWord && token_.text == word; }
 
   const std::string& text_;
-  std::vector<CRegistryKeySpec>* top_;
+  std::vector<RegistryKeySpec>* top_;
   size_t at_ = 0;
   int line_ = 1;
-  CToken token_;
+  Token token_;
   std::string error_;
 };
 
@@ -55,12 +55,12 @@ void CScriptReader::Advance() {
     }
     break;
   }
-  token_ = CToken();
+  token_ = Token();
   token_.line = line_;
   if (at_ >= text_.size()) return;
   const char c = text_[at_];
   if (c == '{' || c == '}' || c == '=') {
-    token_.kind = c == '{' ? ETokenKind::kOpen : c == '}' ? ETokenKind::kClose : ETokenKind::kEquals;
+    token_.kind = c == '{' ? TokenKind::kOpen : c == '}' ? TokenKind::kClose : TokenKind::kEquals;
     ++at_;
     return;
   }
@@ -68,7 +68,7 @@ void CScriptReader::Advance() {
     ++at_;
     for (;;) {
       if (at_ >= text_.size() || text_[at_] == '\n') {
-        token_.kind = ETokenKind::kError;
+        token_.kind = TokenKind::kError;
         token_.text = "a text without its closing quote";
         return;
       }
@@ -83,42 +83,42 @@ void CScriptReader::Advance() {
       }
       token_.text += text_[at_++];
     }
-    token_.kind = ETokenKind::kText;
+    token_.kind = TokenKind::kText;
     return;
   }
   if (IsWordCharacter(c)) {
     while (at_ < text_.size() && IsWordCharacter(text_[at_])) token_.text += text_[at_++];
-    token_.kind = ETokenKind::kWord;
+    token_.kind = TokenKind::kWord;
     return;
   }
-  token_.kind = ETokenKind::kError;
+  token_.kind = TokenKind::kError;
   token_.text = std::string("an unexpected character '") + c + "'";
 }
 
 bool CScriptReader::Fail(const std::string& what) {
   if (error_.empty()) {
-    error_ = "line " + std::to_string(token_.line) + ": " + (token_.kind == ETokenKind::kError ? token_.text : what);
+    error_ = "line " + std::to_string(token_.line) + ": " + (token_.kind == TokenKind::kError ? token_.text : what);
   }
   return false;
 }
 
 bool CScriptReader::ReadName(std::string* name) {
-  if (token_.kind != ETokenKind::kWord && token_.kind != ETokenKind::kText) return Fail("a name is missing");
+  if (token_.kind != TokenKind::kWord && token_.kind != TokenKind::kText) return Fail("a name is missing");
   if (token_.text.empty()) return Fail("a name is empty");
   *name = token_.text;
   Advance();
   return true;
 }
 
-bool CScriptReader::ReadValue(CRegistryValueSpec* value) {
+bool CScriptReader::ReadValue(RegistryValueSpec* value) {
   Advance();  // past "val"
   if (!ReadName(&value->name)) return false;
-  if (token_.kind != ETokenKind::kEquals) return Fail("a value needs '='");
+  if (token_.kind != TokenKind::kEquals) return Fail("a value needs '='");
   Advance();
   if (IsWord("dword")) {
     Advance();
     const std::string digits = token_.text;
-    if (token_.kind != ETokenKind::kWord || digits.empty() || digits.size() > 10 ||
+    if (token_.kind != TokenKind::kWord || digits.empty() || digits.size() > 10 ||
         digits.find_first_not_of("0123456789") != std::string::npos) {
       return Fail("a dword needs a decimal number");
     }
@@ -129,39 +129,39 @@ bool CScriptReader::ReadValue(CRegistryValueSpec* value) {
     Advance();
     return true;
   }
-  if (token_.kind != ETokenKind::kText) return Fail("a value needs a text or a dword");
+  if (token_.kind != TokenKind::kText) return Fail("a value needs a text or a dword");
   value->text = token_.text;
   Advance();
   return true;
 }
 
-bool CScriptReader::ReadKey(CRegistryKeySpec* key, size_t depth) {
+bool CScriptReader::ReadKey(RegistryKeySpec* key, size_t depth) {
   if (IsWord("keep")) {
-    key->rule = ERegistryKeyRule::kKeep;
+    key->rule = RegistryKeyRule::kKeep;
     Advance();
   } else if (IsWord("replace")) {
-    key->rule = ERegistryKeyRule::kReplace;
+    key->rule = RegistryKeyRule::kReplace;
     Advance();
   }
   if (!ReadName(&key->name)) return false;
   if (key->name.find('\\') != std::string::npos) return Fail("a key name holds a backslash");
-  if (token_.kind == ETokenKind::kEquals) {
+  if (token_.kind == TokenKind::kEquals) {
     Advance();
-    if (token_.kind != ETokenKind::kText) return Fail("a default value needs a text");
+    if (token_.kind != TokenKind::kText) return Fail("a default value needs a text");
     key->has_default = true;
     key->default_text = token_.text;
     Advance();
   }
-  if (token_.kind != ETokenKind::kOpen) return true;
+  if (token_.kind != TokenKind::kOpen) return true;
   if (depth + 1 > kMaxDepth) return Fail("keys nest too deep");
   Advance();
   return ReadItems(key, depth + 1);
 }
 
-bool CScriptReader::ReadItems(CRegistryKeySpec* owner, size_t depth) {
+bool CScriptReader::ReadItems(RegistryKeySpec* owner, size_t depth) {
   for (;;) {
-    if (token_.kind == ETokenKind::kEnd) return owner != nullptr ? Fail("a '{' is not closed") : true;
-    if (token_.kind == ETokenKind::kClose) {
+    if (token_.kind == TokenKind::kEnd) return owner != nullptr ? Fail("a '{' is not closed") : true;
+    if (token_.kind == TokenKind::kClose) {
       if (owner == nullptr) return Fail("a '}' closes nothing");
       Advance();
       return true;
@@ -172,7 +172,7 @@ bool CScriptReader::ReadItems(CRegistryKeySpec* owner, size_t depth) {
       if (!ReadValue(&owner->values.back())) return false;
       continue;
     }
-    std::vector<CRegistryKeySpec>* keys = owner != nullptr ? &owner->subkeys : top_;
+    std::vector<RegistryKeySpec>* keys = owner != nullptr ? &owner->subkeys : top_;
     keys->emplace_back();
     if (!ReadKey(&keys->back(), depth)) return false;
   }
@@ -180,7 +180,7 @@ bool CScriptReader::ReadItems(CRegistryKeySpec* owner, size_t depth) {
 
 }  // namespace
 
-bool ParseRegistryScript(const std::string& text, std::vector<CRegistryKeySpec>* keys, std::string* error) {
+bool ParseRegistryScript(const std::string& text, std::vector<RegistryKeySpec>* keys, std::string* error) {
   keys->clear();
   CScriptReader reader(text, keys);
   const bool ok = reader.ReadItems(nullptr, 0);

@@ -21,24 +21,24 @@
 #include <string>
 #include <vector>
 
-enum class ERegistryKeyRule { kNormal, kKeep, kReplace };
+enum class RegistryKeyRule { kNormal, kKeep, kReplace };
 
-struct CRegistryValueSpec {
+struct RegistryValueSpec {
   std::string name;
   bool is_dword = false;
   std::string text;     // when not is_dword
   uint32_t number = 0;  // when is_dword
 };
 
-struct CRegistryKeySpec {
+struct RegistryKeySpec {
   std::string name;
-  ERegistryKeyRule rule = ERegistryKeyRule::kNormal;
+  RegistryKeyRule rule = RegistryKeyRule::kNormal;
   bool has_default = false;
   std::string default_text;
-  std::vector<CRegistryValueSpec> values;
-  std::vector<CRegistryKeySpec> subkeys;
+  std::vector<RegistryValueSpec> values;
+  std::vector<RegistryKeySpec> subkeys;
 };
 
 // Reads a script. False with *error ("line <n>: <what>") when the text is not of the form
 // above; *keys is then unspecified.
-bool ParseRegistryScript(const std::string& text, std::vector<CRegistryKeySpec>* keys, std::string* error);
+bool ParseRegistryScript(const std::string& text, std::vector<RegistryKeySpec>* keys, std::string* error);

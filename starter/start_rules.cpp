@@ -14,8 +14,8 @@ bool HasRequiredParams(const CZVRunParam& params) {
   return params.HasParam("ServIP") && params.HasParam("ServPort");
 }
 
-CLaunchFailureDetail DescribeLaunchFailure(RunParamResult result, int launch_code) {
-  CLaunchFailureDetail detail;
+LaunchFailureDetail DescribeLaunchFailure(RunParamResult result, int launch_code) {
+  LaunchFailureDetail detail;
   if (result == RPR_MODULE_PARAMDATA_RUNPROGRAM_FAIL) {
     switch (launch_code) {
       case 0:
@@ -46,7 +46,7 @@ CLaunchFailureDetail DescribeLaunchFailure(RunParamResult result, int launch_cod
 }
 
 std::string ComposeLaunchFailureMessage(const std::string& start_failed_text, const std::string& detail_text,
-                                        const CLaunchFailureDetail& detail) {
+                                        const LaunchFailureDetail& detail) {
   std::string message = start_failed_text;
   const size_t slot = message.find("%s");
   if (slot != std::string::npos) message.replace(slot, 2, kUpdaterProgram);

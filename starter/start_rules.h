@@ -16,16 +16,16 @@ bool HasRequiredParams(const CZVRunParam& params);
 
 // Why a start failed: a detail message (a string id of starter_resources.h) and what follows
 // it in brackets ("" for nothing).
-struct CLaunchFailureDetail {
+struct LaunchFailureDetail {
   unsigned message_id = 0;
   std::string qualifier;
 };
 
 // result: what RunProgram returned (not 0); launch_code: the launch code it gave when the
 // start itself failed (result 5110).
-CLaunchFailureDetail DescribeLaunchFailure(RunParamResult result, int launch_code);
+LaunchFailureDetail DescribeLaunchFailure(RunParamResult result, int launch_code);
 
 // The whole message: the start-failure text with its "%s" (the first one only) replaced by
 // the program's name, a blank line, and the detail text with its qualifier in brackets.
 std::string ComposeLaunchFailureMessage(const std::string& start_failed_text, const std::string& detail_text,
-                                        const CLaunchFailureDetail& detail);
+                                        const LaunchFailureDetail& detail);

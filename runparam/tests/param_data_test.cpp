@@ -77,7 +77,7 @@ TEST(ParamSealTest, EverySeparatorFormOfAToolSealedValueUnsealsToTheSameText) {
         Separated(joined, "+"),
         Separated(joined, " "),
         Separated(joined, "%2B"),
-        Separated(joined, "+") + "+",                                    // one separator ends it
+        Separated(joined, "+") + "+",                                                    // one separator ends it
         Separated(joined.substr(0, 4), " ") + "%2B" + Separated(joined.substr(4), "+"),  // mixed
     };
     for (const std::string& form : forms) EXPECT_EQ(Unsealed(form), Expected(v)) << form.substr(0, 40);
@@ -135,7 +135,10 @@ TEST(ParamDataTest, SealedStoresTheUnsealedTextAndARefusalKeepsTheOldValue) {
 
   const std::string short_sealed = Vector("short").sealed;
   const std::string refused_texts[] = {
-      "RunMode=1", Vector("wrong_key").sealed, Vector("pad_zero").sealed, "",
+      "RunMode=1",
+      Vector("wrong_key").sealed,
+      Vector("pad_zero").sealed,
+      "",
       short_sealed.substr(0, short_sealed.size() - 1),  // odd digit count
       "g" + short_sealed.substr(1),                     // not hex
   };

@@ -31,8 +31,8 @@ RegistryStatus CFakeRegistry::Call(const std::string& line) {
   return 0;
 }
 
-CFakeRegistry::CKey* CFakeRegistry::Find(const std::string& path) {
-  CKey* key = &root_;
+CFakeRegistry::StoredKey* CFakeRegistry::Find(const std::string& path) {
+  StoredKey* key = &root_;
   for (const std::string& part : SplitPath(path)) {
     const auto it = key->subkeys.find(Lower(part));
     if (it == key->subkeys.end()) return nullptr;
@@ -43,11 +43,11 @@ CFakeRegistry::CKey* CFakeRegistry::Find(const std::string& path) {
 
 RegistryStatus CFakeRegistry::CreateKey(const std::string& path) {
   if (const RegistryStatus status = Call("CreateKey " + path)) return status;
-  CKey* key = &root_;
+  StoredKey* key = &root_;
   for (const std::string& part : SplitPath(path)) {
-    std::unique_ptr<CKey>& slot = key->subkeys[Lower(part)];
+    std::unique_ptr<StoredKey>& slot = key->subkeys[Lower(part)];
     if (!slot) {
-      slot.reset(new CKey);
+      slot.reset(new StoredKey);
       slot->name = part;
     }
     key = slot.get();
@@ -60,30 +60,30 @@ bool CFakeRegistry::KeyExists(const std::string& path) { return Find(path) != nu
 RegistryStatus CFakeRegistry::DeleteTree(const std::string& path) {
   if (const RegistryStatus status = Call("DeleteTree " + path)) return status;
   const size_t cut = path.rfind('\\');
-  CKey* parent = cut == std::string::npos ? &root_ : Find(path.substr(0, cut));
+  StoredKey* parent = cut == std::string::npos ? &root_ : Find(path.substr(0, cut));
   if (parent != nullptr) parent->subkeys.erase(Lower(path.substr(cut == std::string::npos ? 0 : cut + 1)));
   return 0;
 }
 
 RegistryStatus CFakeRegistry::DeleteEmptyKey(const std::string& path) {
   if (const RegistryStatus status = Call("DeleteEmptyKey " + path)) return status;
-  CKey* key = Find(path);
+  StoredKey* key = Find(path);
   if (key == nullptr) return kFakeNotFound;
   if (!key->subkeys.empty() || !key->values.empty()) return 5;  // access denied, as the system says
   return DeleteTree(path);
 }
 
 bool CFakeRegistry::IsKeyEmpty(const std::string& path) {
-  const CKey* key = Find(path);
+  const StoredKey* key = Find(path);
   return key != nullptr && key->subkeys.empty() && key->values.empty();
 }
 
 RegistryStatus CFakeRegistry::SetValue(const std::string& path, const std::string& name, const std::string& data,
                                        const char* call) {
   if (const RegistryStatus status = Call(std::string(call) + " " + path + "|" + name)) return status;
-  CKey* key = Find(path);
+  StoredKey* key = Find(path);
   if (key == nullptr) return kFakeNotFound;
-  key->values[Lower(name)] = CValue{name, data};
+  key->values[Lower(name)] = StoredValue{name, data};
   return 0;
 }
 
@@ -97,12 +97,12 @@ RegistryStatus CFakeRegistry::SetDword(const std::string& path, const std::strin
 
 RegistryStatus CFakeRegistry::DeleteValue(const std::string& path, const std::string& name) {
   if (const RegistryStatus status = Call("DeleteValue " + path + "|" + name)) return status;
-  CKey* key = Find(path);
+  StoredKey* key = Find(path);
   if (key != nullptr) key->values.erase(Lower(name));
   return 0;
 }
 
-void CFakeRegistry::DumpKey(const CKey& key, const std::string& path, std::vector<std::string>* lines) const {
+void CFakeRegistry::DumpKey(const StoredKey& key, const std::string& path, std::vector<std::string>* lines) const {
   for (const auto& value : key.values) {
     lines->push_back(path + "|" + (value.second.name.empty() ? "@" : value.second.name) + "=" + value.second.data);
   }

@@ -35,23 +35,22 @@ class CFakeRegistry : public IRegistryEditor {
   }
 
  private:
-  struct CValue {
+  struct StoredValue {
     std::string name;
     std::string data;  // "s:<text>" or "d:<number>"
   };
-  struct CKey {
+  struct StoredKey {
     std::string name;
-    std::map<std::string, std::unique_ptr<CKey>> subkeys;  // by lower-case name
-    std::map<std::string, CValue> values;                   // by lower-case name
+    std::map<std::string, std::unique_ptr<StoredKey>> subkeys;  // by lower-case name
+    std::map<std::string, StoredValue> values;                  // by lower-case name
   };
 
-  CKey* Find(const std::string& path);
+  StoredKey* Find(const std::string& path);
   RegistryStatus Call(const std::string& line);
-  RegistryStatus SetValue(const std::string& path, const std::string& name, const std::string& data,
-                          const char* call);
-  void DumpKey(const CKey& key, const std::string& path, std::vector<std::string>* lines) const;
+  RegistryStatus SetValue(const std::string& path, const std::string& name, const std::string& data, const char* call);
+  void DumpKey(const StoredKey& key, const std::string& path, std::vector<std::string>* lines) const;
 
-  CKey root_;
+  StoredKey root_;
   std::vector<std::string> calls_;
   std::string fail_prefix_;
   RegistryStatus fail_status_ = 0;

@@ -21,8 +21,8 @@ namespace {
 
 constexpr char kModule[] = "C:\\Program Files\\Zarvo\\ZVStarter26.dll";
 
-std::vector<CRegistryKeySpec> StarterScript() {
-  std::vector<CRegistryKeySpec> keys;
+std::vector<RegistryKeySpec> StarterScript() {
+  std::vector<RegistryKeySpec> keys;
   std::string error;
   EXPECT_TRUE(ParseRegistryScript(kRegistrationTree, &keys, &error)) << error;
   return keys;
@@ -43,7 +43,7 @@ std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<
 TEST(RegistrarTest, StarterScriptWritesExactlyItsTreeAndUnregisteringLeavesTheKeptKeys) {
   CFakeRegistry registry;
   CRegistrar registrar(registry, kModule);
-  const std::vector<CRegistryKeySpec> script = StarterScript();
+  const std::vector<RegistryKeySpec> script = StarterScript();
 
   ASSERT_EQ(registrar.Register(script), 0);
   EXPECT_EQ(registry.Dump(), Plus(ExpectedRegistration(kModule), {"AppID", "CLSID", "CLSID\\Component Categories"}));
@@ -67,7 +67,7 @@ TEST(RegistrarTest, RulesSpareForeignContentAndReplaceStaleContent) {
   ASSERT_EQ(registry.CreateKey(std::string(kClassKey) + "\\Programmable\\Stale"), 0);
 
   CRegistrar registrar(registry, kModule);
-  const std::vector<CRegistryKeySpec> script = StarterScript();
+  const std::vector<RegistryKeySpec> script = StarterScript();
   ASSERT_EQ(registrar.Register(script), 0);
   const std::vector<std::string> after = registry.Dump();
   EXPECT_EQ(std::count(after.begin(), after.end(), std::string(kClassKey) + "\\LocalServer32"), 0)
@@ -96,7 +96,7 @@ TEST(RegistrarTest, ExpandsEveryModuleVariableAndNothingElse) {
 }
 
 TEST(RegistrarTest, RegisteringStopsAtTheFirstFailureAndUnregisteringGoesOn) {
-  const std::vector<CRegistryKeySpec> script = StarterScript();
+  const std::vector<RegistryKeySpec> script = StarterScript();
   {
     CFakeRegistry registry;
     registry.FailCall("SetString ZVStarter.ZarvoStarter.26|", 1234);
@@ -117,22 +117,23 @@ TEST(RegistrarTest, RegisteringStopsAtTheFirstFailureAndUnregisteringGoesOn) {
 }
 
 TEST(RegistryScriptTest, ReadsRulesDefaultsValuesAndQuotedNames) {
-  std::vector<CRegistryKeySpec> keys;
+  std::vector<RegistryKeySpec> keys;
   std::string error;
-  ASSERT_TRUE(ParseRegistryScript("# comment\n"
-                                  "keep Top = \"say \"\"hi\"\"\" {\n"
-                                  "  replace \"a b{}\" { val N = dword 4294967295 }  # trailing\n"
-                                  "  plain-key.1\n"
-                                  "  val \"a value\" = \"\"\n"
-                                  "}\n",
-                                  &keys, &error))
+  ASSERT_TRUE(
+      ParseRegistryScript("# comment\n"
+                          "keep Top = \"say \"\"hi\"\"\" {\n"
+                          "  replace \"a b{}\" { val N = dword 4294967295 }  # trailing\n"
+                          "  plain-key.1\n"
+                          "  val \"a value\" = \"\"\n"
+                          "}\n",
+                          &keys, &error))
       << error;
   ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].rule, ERegistryKeyRule::kKeep);
+  EXPECT_EQ(keys[0].rule, RegistryKeyRule::kKeep);
   EXPECT_EQ(keys[0].default_text, "say \"hi\"");
   ASSERT_EQ(keys[0].subkeys.size(), 2u);
   EXPECT_EQ(keys[0].subkeys[0].name, "a b{}");
-  EXPECT_EQ(keys[0].subkeys[0].rule, ERegistryKeyRule::kReplace);
+  EXPECT_EQ(keys[0].subkeys[0].rule, RegistryKeyRule::kReplace);
   ASSERT_EQ(keys[0].subkeys[0].values.size(), 1u);
   EXPECT_TRUE(keys[0].subkeys[0].values[0].is_dword);
   EXPECT_EQ(keys[0].subkeys[0].values[0].number, 4294967295u);
@@ -170,7 +171,7 @@ TEST(RegistryScriptTest, RefusesMalformedScriptsWithTheirLine) {
       {"A ; B", "line 1: an unexpected character ';'"},
   };
   for (const Case& c : cases) {
-    std::vector<CRegistryKeySpec> keys;
+    std::vector<RegistryKeySpec> keys;
     std::string error;
     EXPECT_FALSE(ParseRegistryScript(c.text, &keys, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
@@ -178,7 +179,7 @@ TEST(RegistryScriptTest, RefusesMalformedScriptsWithTheirLine) {
 
   std::string deep;
   for (int i = 0; i < 40; ++i) deep += "K {";
-  std::vector<CRegistryKeySpec> keys;
+  std::vector<RegistryKeySpec> keys;
   std::string error;
   EXPECT_FALSE(ParseRegistryScript(deep, &keys, &error));
   EXPECT_EQ(error, "line 1: keys nest too deep");

@@ -14,8 +14,10 @@ namespace {
 using ParamList = std::vector<std::pair<const char*, const char*>>;
 
 const ParamList kRequired = {
-    {"RunMode", "1"},      {"AvatarURL", "http://a/x.htm"}, {"UpdateURL", "http://u/"}, {"ProgName", "Game"},
-    {"AuthCookie", "a"},   {"DataCookie", "d"},             {"CpCookie", "c"},          {"ServIP", "10.0.0.1"},
+    {"RunMode", "1"},           {"AvatarURL", "http://a/x.htm"},
+    {"UpdateURL", "http://u/"}, {"ProgName", "Game"},
+    {"AuthCookie", "a"},        {"DataCookie", "d"},
+    {"CpCookie", "c"},          {"ServIP", "10.0.0.1"},
     {"ServPort", "9000"},
 };
 
@@ -51,7 +53,8 @@ TEST(StartRulesTest, EveryRequiredNameIsNeededAndOneCookieIsEnough) {
   EXPECT_TRUE(Check(empty_port)) << "an empty value is present";
 
   CParamData grouped;
-  for (const auto& param : Without(kRequired, {"ServIP"})) ASSERT_TRUE(grouped.AddParam(param.first, param.second, false));
+  for (const auto& param : Without(kRequired, {"ServIP"}))
+    ASSERT_TRUE(grouped.AddParam(param.first, param.second, false));
   ASSERT_TRUE(grouped.NewAddParam("Net", "ServIP", "10.0.0.1", false));
   EXPECT_TRUE(HasRequiredParams(grouped)) << "a name set in a group is found through the name index";
 }
@@ -78,14 +81,14 @@ TEST(StartRulesTest, FailureDetailNamesTheCause) {
       {5007, 0, IDS_DETAIL_HANDOVER_FAILED, "code:5007"},
   };
   for (const Case& c : cases) {
-    const CLaunchFailureDetail detail = DescribeLaunchFailure(c.result, c.launch_code);
+    const LaunchFailureDetail detail = DescribeLaunchFailure(c.result, c.launch_code);
     EXPECT_EQ(detail.message_id, c.message_id) << c.result << "/" << c.launch_code;
     EXPECT_EQ(detail.qualifier, c.qualifier) << c.result << "/" << c.launch_code;
   }
 }
 
 TEST(StartRulesTest, MessageIsTheStartFailureABlankLineAndTheDetail) {
-  CLaunchFailureDetail detail;
+  LaunchFailureDetail detail;
   EXPECT_EQ(ComposeLaunchFailureMessage("Cannot run %s, %s.", "File not found.", detail),
             "Cannot run ZVUpdate26.exe, %s.\r\n\r\nFile not found.");
   detail.qualifier = "code:4";

@@ -11,7 +11,7 @@
 namespace {
 
 // The extended bind options the elevation moniker reads, laid out as the system has them.
-struct CElevationBindOptions {
+struct ElevationBindOptions {
   DWORD cbStruct;
   DWORD grfFlags;
   DWORD grfMode;
@@ -22,7 +22,7 @@ struct CElevationBindOptions {
   COSERVERINFO* pServerInfo;
   HWND hwnd;
 };
-static_assert(sizeof(CElevationBindOptions) == 36, "the system reads 36 bytes on 32-bit Windows");
+static_assert(sizeof(ElevationBindOptions) == 36, "the system reads 36 bytes on 32-bit Windows");
 
 // COM for the calling thread for as long as it lives, balanced when this call started it.
 class CComApartment {
@@ -67,11 +67,11 @@ HRESULT CreateElevatedStarter(HWND owner, REFCLSID clsid, REFIID iid, void** obj
   wchar_t clsid_text[50];
   if (StringFromGUID2(clsid, clsid_text, 50) == 0) return E_INVALIDARG;
   wchar_t moniker[100];
-  const int length = std::swprintf(moniker, sizeof(moniker) / sizeof(moniker[0]), L"Elevation:Administrator!new:%ls",
-                                   clsid_text);
+  const int length =
+      std::swprintf(moniker, sizeof(moniker) / sizeof(moniker[0]), L"Elevation:Administrator!new:%ls", clsid_text);
   if (length <= 0) return E_UNEXPECTED;
 
-  CElevationBindOptions options = {};
+  ElevationBindOptions options = {};
   options.cbStruct = sizeof(options);
   options.dwClassContext = CLSCTX_LOCAL_SERVER;
   options.hwnd = owner;
@@ -82,7 +82,7 @@ bool LaunchUpdater(CParamData& params, IStarterNotice& notice) {
   int launch_code = 0;
   const RunParamResult result = params.RunProgram(kUpdaterProgram, &launch_code, nullptr);
   if (result == RPR_SUCCESS) return true;
-  const CLaunchFailureDetail detail = DescribeLaunchFailure(result, launch_code);
+  const LaunchFailureDetail detail = DescribeLaunchFailure(result, launch_code);
   notice.Show(ComposeLaunchFailureMessage(starter_module::LoadText(IDS_UPDATER_START_FAILED),
                                           starter_module::LoadText(detail.message_id), detail));
   return false;

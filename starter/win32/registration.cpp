@@ -22,7 +22,7 @@ constexpr char kAppIdKey[] = "AppID\\{3B8D5F27-94E2-4c6a-A17D-52E0C8B94F16}";
 // The library is locale-neutral: the system's marshalling looks it up under locale 0.
 constexpr LCID kTypeLibraryLocale = 0;
 
-struct CPermission {
+struct Permission {
   const char* value_name;
   const char* descriptor;  // security-descriptor string, revision 1
 };
@@ -30,7 +30,7 @@ struct CPermission {
 // Launch: local launch and activation for everyone, with a low mandatory label that lets a
 // low-integrity browser start the surrogate. Access: local calls for interactive users and
 // the system. Owner and group are the administrators.
-const CPermission kPermissions[] = {
+const Permission kPermissions[] = {
     {"LaunchPermission", "O:BAG:BAD:(A;;0xb;;;WD)S:(ML;;NX;;;LW)"},
     {"AccessPermission", "O:BAG:BAD:(A;;0x3;;;IU)(A;;0x3;;;SY)"},
 };
@@ -40,7 +40,7 @@ HRESULT FromRegistryStatus(RegistryStatus status) {
 }
 
 // The module's registration script, read.
-HRESULT LoadScript(std::vector<CRegistryKeySpec>* keys) {
+HRESULT LoadScript(std::vector<RegistryKeySpec>* keys) {
   const HINSTANCE module = starter_module::Instance();
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDR_REGISTRATION_TREE), L"REGISTRY");
   if (found == nullptr) return HRESULT_FROM_WIN32(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -53,7 +53,7 @@ HRESULT LoadScript(std::vector<CRegistryKeySpec>* keys) {
 }
 
 HRESULT ApplyScript(bool registering) {
-  std::vector<CRegistryKeySpec> keys;
+  std::vector<RegistryKeySpec> keys;
   const HRESULT hr = LoadScript(&keys);
   if (FAILED(hr)) return hr;
   const std::wstring module_path = starter_module::Path();
@@ -82,7 +82,7 @@ void WritePermissions() {
                       key.Receive(), nullptr) != ERROR_SUCCESS) {
     return;
   }
-  for (const CPermission& permission : kPermissions) {
+  for (const Permission& permission : kPermissions) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(permission.descriptor, SDDL_REVISION_1, &descriptor,
                                                               nullptr)) {
@@ -99,7 +99,7 @@ void WritePermissions() {
 void DeletePermissions() {
   CScopedRegKey key;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kAppIdKey, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS) return;
-  for (const CPermission& permission : kPermissions) RegDeleteValueA(key.Get(), permission.value_name);
+  for (const Permission& permission : kPermissions) RegDeleteValueA(key.Get(), permission.value_name);
 }
 
 // The run wizard the update wizard keeps in the user's application data.

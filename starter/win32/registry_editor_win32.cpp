@@ -68,8 +68,8 @@ RegistryStatus CWin32RegistryEditor::SetValue(const std::string& path, const std
   const LONG opened = RegOpenKeyExW(root_, WideFromUtf8(path).c_str(), 0, KEY_SET_VALUE, key.Receive());
   if (opened != ERROR_SUCCESS) return opened;
   const std::wstring wide_name = WideFromUtf8(name);
-  return RegSetValueExW(key.Get(), name.empty() ? nullptr : wide_name.c_str(), 0, type,
-                        static_cast<const BYTE*>(data), size);
+  return RegSetValueExW(key.Get(), name.empty() ? nullptr : wide_name.c_str(), 0, type, static_cast<const BYTE*>(data),
+                        size);
 }
 
 RegistryStatus CWin32RegistryEditor::SetString(const std::string& path, const std::string& name,

@@ -20,8 +20,7 @@ class CWin32RegistryEditor : public IRegistryEditor {
   RegistryStatus DeleteValue(const std::string& path, const std::string& name) override;
 
  private:
-  RegistryStatus SetValue(const std::string& path, const std::string& name, DWORD type, const void* data,
-                          DWORD size);
+  RegistryStatus SetValue(const std::string& path, const std::string& name, DWORD type, const void* data, DWORD size);
   HKEY root_;
 };
 

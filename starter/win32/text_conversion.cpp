@@ -3,7 +3,7 @@
 #include <climits>
 #include <new>
 
-HRESULT ToAnsi(BSTR wide, CAnsiArgument* ansi) {
+HRESULT ToAnsi(BSTR wide, AnsiArgument* ansi) {
   ansi->text.clear();
   ansi->is_null = wide == nullptr;
   if (wide == nullptr) return S_OK;

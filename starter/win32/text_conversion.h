@@ -9,7 +9,7 @@
 #include <string>
 
 // A converted string; a null automation string stays null.
-struct CAnsiArgument {
+struct AnsiArgument {
   bool is_null = true;
   std::string text;  // may hold NULs where the wide string did; readers stop at the first
 
@@ -18,7 +18,7 @@ struct CAnsiArgument {
 
 // E_OUTOFMEMORY when memory runs out; S_OK otherwise (characters without an ANSI form
 // become the code page's default character).
-HRESULT ToAnsi(BSTR wide, CAnsiArgument* ansi);
+HRESULT ToAnsi(BSTR wide, AnsiArgument* ansi);
 
 // *wide becomes a new string the caller frees, or null for a null text. E_OUTOFMEMORY when
 // memory runs out (*wide is then null).

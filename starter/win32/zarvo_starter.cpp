@@ -123,7 +123,7 @@ HRESULT CZarvoStarter::StoreParam(BSTR group, bool by_section, BSTR name, BSTR v
   if (stored == nullptr) return E_POINTER;
   *stored = 0;
   return Guarded([&]() -> HRESULT {
-    CAnsiArgument ansi_group, ansi_name, ansi_value;
+    AnsiArgument ansi_group, ansi_name, ansi_value;
     HRESULT hr = S_OK;
     if (FAILED(hr = ToAnsi(group, &ansi_group)) || FAILED(hr = ToAnsi(name, &ansi_name)) ||
         FAILED(hr = ToAnsi(value, &ansi_value))) {
@@ -140,12 +140,12 @@ HRESULT CZarvoStarter::ReadParam(const char* section, bool by_section, BSTR name
   if (value == nullptr) return E_POINTER;
   *value = nullptr;
   return Guarded([&]() -> HRESULT {
-    CAnsiArgument ansi_name;
+    AnsiArgument ansi_name;
     const HRESULT hr = ToAnsi(name, &ansi_name);
     if (FAILED(hr)) return hr;
     const char* text = nullptr;
-    const bool found = by_section ? params_.NewGetParam(section, ansi_name.Get(), &text)
-                                  : params_.GetParam(ansi_name.Get(), &text);
+    const bool found =
+        by_section ? params_.NewGetParam(section, ansi_name.Get(), &text) : params_.GetParam(ansi_name.Get(), &text);
     return found ? ToBstr(text, value) : S_OK;
   });
 }
@@ -166,7 +166,7 @@ STDMETHODIMP CZarvoStarter::NewGetParam(BSTR group, BSTR name, BSTR* value) {
   if (value == nullptr) return E_POINTER;
   *value = nullptr;
   return Guarded([&]() -> HRESULT {
-    CAnsiArgument ansi_group;
+    AnsiArgument ansi_group;
     const HRESULT hr = ToAnsi(group, &ansi_group);
     if (FAILED(hr)) return hr;
     return ReadParam(ansi_group.Get(), true, name, value);
@@ -184,7 +184,7 @@ HRESULT CZarvoStarter::GetProperty(const char* name, BSTR* value) {
 
 HRESULT CZarvoStarter::PutProperty(const char* name, BSTR value, bool sealed) {
   return Guarded([&]() -> HRESULT {
-    CAnsiArgument ansi_value;
+    AnsiArgument ansi_value;
     const HRESULT hr = ToAnsi(value, &ansi_value);
     if (FAILED(hr)) return hr;
     params_.AddParam(name, ansi_value.Get(), sealed);  // a refused value is not the page's concern
@@ -192,8 +192,8 @@ HRESULT CZarvoStarter::PutProperty(const char* name, BSTR value, bool sealed) {
   });
 }
 
-#define ZV_STORED_PROPERTY(Name, sealed)                                                              \
-  STDMETHODIMP CZarvoStarter::get_##Name(BSTR* value) { return GetProperty(#Name, value); }          \
+#define ZV_STORED_PROPERTY(Name, sealed)                                                    \
+  STDMETHODIMP CZarvoStarter::get_##Name(BSTR* value) { return GetProperty(#Name, value); } \
   STDMETHODIMP CZarvoStarter::put_##Name(BSTR value) { return PutProperty(#Name, value, sealed); }
 ZV_STORED_PROPERTY(ProgName, true)
 ZV_STORED_PROPERTY(AuthCookie, false)
@@ -211,7 +211,7 @@ ZV_STORED_PROPERTY(InstallParam, false)
 #undef ZV_STORED_PROPERTY
 
 // Accepted and forgotten: the control never keeps a player's name or password.
-#define ZV_INERT_PROPERTY(Name)                                      \
+#define ZV_INERT_PROPERTY(Name)                                  \
   STDMETHODIMP CZarvoStarter::get_##Name(BSTR*) { return S_OK; } \
   STDMETHODIMP CZarvoStarter::put_##Name(BSTR) { return S_OK; }
 ZV_INERT_PROPERTY(UserID)

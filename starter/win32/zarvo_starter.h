@@ -39,7 +39,7 @@ class CZarvoStarter : public IZarvoStarter, public IObjectSafety {
   STDMETHODIMP NewAddParam(BSTR group, BSTR name, BSTR value, short* stored) override;
   STDMETHODIMP GetParam(BSTR name, BSTR* value) override;
   STDMETHODIMP NewGetParam(BSTR group, BSTR name, BSTR* value) override;
-#define ZV_DECLARE_PROPERTY(Name)                 \
+#define ZV_DECLARE_PROPERTY(Name)                \
   STDMETHODIMP get_##Name(BSTR* value) override; \
   STDMETHODIMP put_##Name(BSTR value) override;
   ZV_DECLARE_PROPERTY(ProgName)

@@ -15,24 +15,24 @@
 namespace zvstartertest {
 namespace {
 
-struct CMember {
+struct Member {
   DISPID id;
   const wchar_t* name;
   bool property;
 };
 
-const CMember kMembers[] = {
-    {1, L"RunGame", false},       {2, L"AddParam", false},     {3, L"NewAddParam", false},
-    {4, L"GetParam", false},      {5, L"NewGetParam", false},  {6, L"ProgName", true},
-    {7, L"AuthCookie", true},     {8, L"DataCookie", true},    {9, L"CpCookie", true},
-    {10, L"ServIP", true},        {11, L"ServPort", true},     {12, L"SpareParam", true},
-    {13, L"UrlHost", true},       {14, L"AvatarURL", true},    {15, L"DownURL", true},
-    {16, L"RunMode", true},       {17, L"UpdateURL", true},    {18, L"UserID", true},
-    {19, L"UserPWD", true},       {20, L"Version", true},      {21, L"InstallParam", true},
-    {22, L"RunGameByAdmin", false},
+const Member kMembers[] = {
+    {1, L"RunGame", false},      {2, L"AddParam", false},        {3, L"NewAddParam", false}, {4, L"GetParam", false},
+    {5, L"NewGetParam", false},  {6, L"ProgName", true},         {7, L"AuthCookie", true},   {8, L"DataCookie", true},
+    {9, L"CpCookie", true},      {10, L"ServIP", true},          {11, L"ServPort", true},    {12, L"SpareParam", true},
+    {13, L"UrlHost", true},      {14, L"AvatarURL", true},       {15, L"DownURL", true},     {16, L"RunMode", true},
+    {17, L"UpdateURL", true},    {18, L"UserID", true},          {19, L"UserPWD", true},     {20, L"Version", true},
+    {21, L"InstallParam", true}, {22, L"RunGameByAdmin", false},
 };
 
-CScopedBstr Bstr(const std::wstring& text) { return CScopedBstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))); }
+CScopedBstr Bstr(const std::wstring& text) {
+  return CScopedBstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+}
 
 std::wstring Text(BSTR text) { return text != nullptr ? std::wstring(text, SysStringLen(text)) : L"<null>"; }
 
@@ -43,9 +43,9 @@ class ComClientTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    ASSERT_EQ(CoCreateInstance(CLSID_ZarvoStarter, nullptr, CLSCTX_INPROC_SERVER, IID_IZarvoStarter,
-                               starter_.ReceiveVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_ZarvoStarter, nullptr, CLSCTX_INPROC_SERVER, IID_IZarvoStarter, starter_.ReceiveVoid()),
+        S_OK);
   }
   void TearDown() override {
     starter_.Reset();
@@ -117,7 +117,7 @@ TEST_F(ComClientTest, TypeInformationNamesEveryMemberWithItsIdAndHelpString) {
   ASSERT_EQ(coclass->GetDocumentation(MEMBERID_NIL, nullptr, doc.Receive(), nullptr, nullptr), S_OK);
   EXPECT_EQ(Text(doc.Get()), L"ZarvoStarter26 Class");
 
-  for (const CMember& member : kMembers) {
+  for (const Member& member : kMembers) {
     LPOLESTR name = const_cast<LPOLESTR>(member.name);
     DISPID id = 0;
     ASSERT_EQ(starter_->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK) << zve2e::Narrow(member.name);
@@ -168,7 +168,8 @@ TEST_F(ComClientTest, NullEmbeddedNulAndHugeStringsAreRefusedQuietly) {
 TEST_F(ComClientTest, KoreanTextTravelsThroughTheAnsiCodePage) {
   const std::wstring korean = L"\uc790\ub974\ubcf4 \uac8c\uc784 50%=;";  // 자르보 게임
   short stored = 0;
-  ASSERT_EQ(starter_->NewAddParam(Bstr(L"\uadf8\ub8f9").Get(), Bstr(L"Title").Get(), Bstr(korean).Get(), &stored), S_OK);
+  ASSERT_EQ(starter_->NewAddParam(Bstr(L"\uadf8\ub8f9").Get(), Bstr(L"Title").Get(), Bstr(korean).Get(), &stored),
+            S_OK);
   EXPECT_EQ(stored, 1);
   EXPECT_EQ(Get(L"Title"), korean);
   CScopedBstr value;
@@ -179,11 +180,11 @@ TEST_F(ComClientTest, KoreanTextTravelsThroughTheAnsiCodePage) {
 }
 
 TEST_F(ComClientTest, DispatchCoercesArgumentsAndRefusesWhatItCannot) {
-  const CMember& add = kMembers[1];
-  const CMember& cookie = kMembers[6];
+  const Member& add = kMembers[1];
+  const Member& cookie = kMembers[6];
   struct Case {
     const char* label;
-    const CMember* member;
+    const Member* member;
     WORD flags;
     std::vector<VARTYPE> types;  // arguments, last first as dispatch takes them
     bool succeeds;
@@ -246,9 +247,9 @@ class COuter : public IUnknown {
 
 TEST_F(ComClientTest, AggregatedControlDelegatesToItsOuterObject) {
   TComPtr<IClassFactory> factory;
-  ASSERT_EQ(CoGetClassObject(CLSID_ZarvoStarter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                             factory.ReceiveVoid()),
-            S_OK);
+  ASSERT_EQ(
+      CoGetClassObject(CLSID_ZarvoStarter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.ReceiveVoid()),
+      S_OK);
   COuter outer;
   TComPtr<IZarvoStarter> wrong;
   EXPECT_EQ(factory->CreateInstance(&outer, IID_IZarvoStarter, wrong.ReceiveVoid()), CLASS_E_NOAGGREGATION);
@@ -281,7 +282,8 @@ TEST_F(ComClientTest, ModuleCanUnloadOnlyWithoutLiveControlsOrLocks) {
   ASSERT_NE(module, nullptr);
   typedef HRESULT(STDAPICALLTYPE * CanUnloadFn)();
   typedef HRESULT(STDAPICALLTYPE * GetClassFn)(REFCLSID, REFIID, void**);
-  const auto can_unload = reinterpret_cast<CanUnloadFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+  const auto can_unload =
+      reinterpret_cast<CanUnloadFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
   const auto get_class =
       reinterpret_cast<GetClassFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
   ASSERT_NE(can_unload, nullptr);

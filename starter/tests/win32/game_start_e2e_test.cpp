@@ -34,7 +34,7 @@ constexpr wchar_t kAppPathKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion
 
 // A parameter the update wizard must hand on: its section ("" for the default one), name
 // and value as bytes.
-struct CHandedOver {
+struct HandedOver {
   std::string section;
   std::string name;
   std::string value;
@@ -63,8 +63,8 @@ std::string PageParams() {
 
 // What the run wizard must receive besides "BrowserName": every parameter of the page, in
 // its section, or all of them in the default section.
-std::vector<CHandedOver> Expected(bool keep_sections) {
-  std::vector<CHandedOver> expected;
+std::vector<HandedOver> Expected(bool keep_sections) {
+  std::vector<HandedOver> expected;
   for (const auto& param : zve2e::SiteParams(zve2e::SiteCase::kCurrent)) {
     if (param.first == "GameTitle") continue;
     expected.push_back({"", param.first, param.second});
@@ -77,12 +77,12 @@ std::vector<CHandedOver> Expected(bool keep_sections) {
 
 // The text form is read back with the library's own reader: it holds exactly the expected
 // parameters and "BrowserName", each in its section.
-::testing::AssertionResult HoldsExactly(const std::string& text_form, const std::vector<CHandedOver>& expected) {
+::testing::AssertionResult HoldsExactly(const std::string& text_form, const std::vector<HandedOver>& expected) {
   CZVRunParamSet set;
   std::vector<char> text(text_form.begin(), text_form.end());
   text.push_back('\0');
   if (set.Parse(text.data()) != RPR_SUCCESS) return ::testing::AssertionFailure() << "unreadable: " << text_form;
-  for (const CHandedOver& param : expected) {
+  for (const HandedOver& param : expected) {
     const char* section = param.section.empty() ? kZVDefaultSectionName : param.section.c_str();
     const char* value = set.GetParam(section, param.name.c_str());
     if (value == nullptr || value != param.value) {
@@ -211,7 +211,8 @@ class ElevatedTwinTest : public GameStartE2eTest {
 
   static LONG RegisterAppPath(const std::wstring& updater) {
     HKEY key = nullptr;
-    LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    LONG status =
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) return status;
     status = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(updater.c_str()),
                             static_cast<DWORD>((updater.size() + 1) * sizeof(wchar_t)));
@@ -255,11 +256,16 @@ TEST_F(ElevatedTwinTest, TwinGetsThePagesParametersInOrderAndStartsTheUpdateWiza
     const std::string& name = param.first;
     if (name == "GameTitle") continue;
     const std::string utf8 = zvstartertest::Utf8FromCp949(param.second);
-    if (name == "ProgName") ASSERT_EQ(control->put_ProgName(Bstr(Sealed(param.second, " ")).Get()), S_OK);
-    else if (name == "AvatarURL") ASSERT_EQ(control->put_AvatarURL(Bstr(Sealed(param.second)).Get()), S_OK);
-    else if (name == "RunMode") ASSERT_EQ(control->put_RunMode(Bstr(Sealed(param.second, "+")).Get()), S_OK);
-    else if (name == "UpdateURL") ASSERT_EQ(control->put_UpdateURL(Bstr(Sealed(param.second, "%2B")).Get()), S_OK);
-    else ASSERT_EQ(control->AddParam(Bstr(name).Get(), Bstr(utf8).Get(), &stored), S_OK);
+    if (name == "ProgName")
+      ASSERT_EQ(control->put_ProgName(Bstr(Sealed(param.second, " ")).Get()), S_OK);
+    else if (name == "AvatarURL")
+      ASSERT_EQ(control->put_AvatarURL(Bstr(Sealed(param.second)).Get()), S_OK);
+    else if (name == "RunMode")
+      ASSERT_EQ(control->put_RunMode(Bstr(Sealed(param.second, "+")).Get()), S_OK);
+    else if (name == "UpdateURL")
+      ASSERT_EQ(control->put_UpdateURL(Bstr(Sealed(param.second, "%2B")).Get()), S_OK);
+    else
+      ASSERT_EQ(control->AddParam(Bstr(name).Get(), Bstr(utf8).Get(), &stored), S_OK);
     expected_calls.push_back("AddParam " + name + "=" + utf8);
   }
   ASSERT_EQ(control->put_ServIP(Bstr("10.20.30.40").Get()), S_OK);

@@ -70,9 +70,14 @@ class GameStartTest : public ::testing::Test {
 HMODULE GameStartTest::module_ = nullptr;
 
 const std::vector<std::string> kCopied = {
-    "AddParam RunMode=2",         "AddParam Extra=a=b;c%",        "AddParam ProgName=Game",
-    u8"AddParam Grouped=자르보",  "AddParam AvatarURL=http://a.example/a.htm",
-    "AddParam UpdateURL=http://u.example/", "AddParam CpCookie=c", "AddParam ServIP=10.0.0.1",
+    "AddParam RunMode=2",
+    "AddParam Extra=a=b;c%",
+    "AddParam ProgName=Game",
+    u8"AddParam Grouped=자르보",
+    "AddParam AvatarURL=http://a.example/a.htm",
+    "AddParam UpdateURL=http://u.example/",
+    "AddParam CpCookie=c",
+    "AddParam ServIP=10.0.0.1",
     "AddParam ServPort=",
 };
 

@@ -74,34 +74,40 @@ TEST_F(PageScriptTest, MembersByNameStoreSealedAndPlainValuesAsTheirKindsSay) {
   body += Assign("starter.DownURL", Sealed("http://d.example/", " "));
   body += Assign("starter.RunMode", Sealed("1"));
   body += Assign("starter.UpdateURL", Sealed(zve2e::ToCp949(korean)));
-  body += "show('avatar', starter.AvatarURL); show('down', starter.DownURL); show('mode', starter.RunMode);\n"
-          "show('update', starter.UpdateURL);\n";
+  body +=
+      "show('avatar', starter.AvatarURL); show('down', starter.DownURL); show('mode', starter.RunMode);\n"
+      "show('update', starter.UpdateURL);\n";
   // Plain properties.
   const std::vector<std::string> plain = {"AuthCookie", "DataCookie", "CpCookie", "ServIP",
                                           "ServPort",   "SpareParam", "UrlHost",  "InstallParam"};
-  for (const std::string& name : plain) body += Assign("starter." + name, "v-" + name) + "show('" + name + "', starter." + name + ");\n";
+  for (const std::string& name : plain)
+    body += Assign("starter." + name, "v-" + name) + "show('" + name + "', starter." + name + ");\n";
   body += "starter.ServPort = 9000; show('port_number', starter.ServPort);\n";
   // Inert properties.
   for (const char* name : {"UserID", "UserPWD", "Version"}) {
-    body += std::string("starter.") + name + " = 'secret'; show('" + name + "', starter." + name + "); show('" +
-            name + "_param', starter.GetParam('" + name + "'));\n";
+    body += std::string("starter.") + name + " = 'secret'; show('" + name + "', starter." + name + "); show('" + name +
+            "_param', starter.GetParam('" + name + "'));\n";
   }
   // Methods.
-  body += "show('add', starter.AddParam('ProgName', " + JsString(sealed_game) + "));\n"
-          "show('prog_by_add', starter.ProgName);\n"
-          "show('add_blank', starter.AddParam('   ', 'x'));\n"
-          "var long = ''; for (var i = 0; i < 4097; i++) long += 'x';\n"
-          "show('add_4097', starter.AddParam('Long', long)); show('add_4096', starter.AddParam('Long', long.substr(1)));\n"
-          "show('long_length', starter.GetParam('Long').length);\n"
-          "show('new_add', starter.NewAddParam('Grp', 'Shared', 'grouped'));\n"
-          "show('shared', starter.GetParam('Shared')); show('new_get', starter.NewGetParam('Grp', 'Shared'));\n"
-          "show('new_get_other', starter.NewGetParam('Other', 'Shared'));\n"
-          "show('add_korean', starter.AddParam('Title', " + JsString(korean) + "));\n"
-          "show('korean', starter.GetParam('Title'));\n"
-          "show('absent', starter.GetParam('Absent'));\n"
-          "show('add_empty', starter.AddParam('Empty', '')); show('empty', starter.GetParam('Empty'));\n";
+  body +=
+      "show('add', starter.AddParam('ProgName', " + JsString(sealed_game) +
+      "));\n"
+      "show('prog_by_add', starter.ProgName);\n"
+      "show('add_blank', starter.AddParam('   ', 'x'));\n"
+      "var long = ''; for (var i = 0; i < 4097; i++) long += 'x';\n"
+      "show('add_4097', starter.AddParam('Long', long)); show('add_4096', starter.AddParam('Long', long.substr(1)));\n"
+      "show('long_length', starter.GetParam('Long').length);\n"
+      "show('new_add', starter.NewAddParam('Grp', 'Shared', 'grouped'));\n"
+      "show('shared', starter.GetParam('Shared')); show('new_get', starter.NewGetParam('Grp', 'Shared'));\n"
+      "show('new_get_other', starter.NewGetParam('Other', 'Shared'));\n"
+      "show('add_korean', starter.AddParam('Title', " +
+      JsString(korean) +
+      "));\n"
+      "show('korean', starter.GetParam('Title'));\n"
+      "show('absent', starter.GetParam('Absent'));\n"
+      "show('add_empty', starter.AddParam('Empty', '')); show('empty', starter.GetParam('Empty'));\n";
 
-  const CPageRun run = RunPage(body);
+  const PageRun run = RunPage(body);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"prog", ShownString(game)},
@@ -242,8 +248,8 @@ TEST_F(PageScriptTest, RunGameChecksTheParametersThenTriesTheElevatedTwin) {
     SCOPED_TRACE(c.label);
     long exit_code = -1;
     std::map<std::string, std::string> shown;
-    const std::vector<std::string> messages =
-        RunAnswering(RequiredParams(c.left_out) + "starter.RunGame(); show('returned', 'yes');\n", 1, &exit_code, &shown);
+    const std::vector<std::string> messages = RunAnswering(
+        RequiredParams(c.left_out) + "starter.RunGame(); show('returned', 'yes');\n", 1, &exit_code, &shown);
     EXPECT_EQ(messages, std::vector<std::string>{c.message});
     EXPECT_EQ(exit_code, 0);
     EXPECT_EQ(shown["returned"], ShownString("yes")) << "RunGame reports nothing to the page";

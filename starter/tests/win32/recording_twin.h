@@ -73,8 +73,8 @@ class CRecordingTwin : public IZarvoStarter {
   STDMETHODIMP NewAddParam(BSTR, BSTR, BSTR, short*) override { return Unexpected("NewAddParam"); }
   STDMETHODIMP GetParam(BSTR, BSTR*) override { return Unexpected("GetParam"); }
   STDMETHODIMP NewGetParam(BSTR, BSTR, BSTR*) override { return Unexpected("NewGetParam"); }
-#define ZV_UNEXPECTED_PROPERTY(Name)                                                          \
-  STDMETHODIMP get_##Name(BSTR*) override { return Unexpected("get_" #Name); }            \
+#define ZV_UNEXPECTED_PROPERTY(Name)                                           \
+  STDMETHODIMP get_##Name(BSTR*) override { return Unexpected("get_" #Name); } \
   STDMETHODIMP put_##Name(BSTR) override { return Unexpected("put_" #Name); }
   ZV_UNEXPECTED_PROPERTY(ProgName)
   ZV_UNEXPECTED_PROPERTY(AuthCookie)
@@ -101,8 +101,8 @@ class CRecordingTwin : public IZarvoStarter {
   }
   static std::string Utf8(const std::wstring& text) {
     if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], size, nullptr, nullptr);
     return utf8;

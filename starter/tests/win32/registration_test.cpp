@@ -40,7 +40,8 @@ std::string ValueLine(const std::string& path, const std::wstring& name, DWORD t
     while (!text.empty() && text.back() == L'\0') text.pop_back();
     return line + "s:" + zve2e::Narrow(text);
   }
-  if (type == REG_DWORD && size == sizeof(DWORD)) return line + "d:" + std::to_string(*reinterpret_cast<const DWORD*>(data));
+  if (type == REG_DWORD && size == sizeof(DWORD))
+    return line + "d:" + std::to_string(*reinterpret_cast<const DWORD*>(data));
   if (type == REG_BINARY) return line + "b:" + Hex(data, size);
   return line + "type" + std::to_string(type) + ":" + Hex(data, size);
 }
@@ -73,10 +74,9 @@ void Dump(const std::string& path, std::vector<std::string>* lines) {
 // Every key the script owns, dumped.
 std::vector<std::string> DumpRegistration() {
   std::vector<std::string> lines;
-  for (const char* path :
-       {kAppIdKey, "AppID\\ZVStarter26.DLL", "ZVStarter.ZarvoStarter.26", "ZVStarter.ZarvoStarter26",
-        "CLSID\\Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}",
-        "CLSID\\Component Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}", kClassKey}) {
+  for (const char* path : {kAppIdKey, "AppID\\ZVStarter26.DLL", "ZVStarter.ZarvoStarter.26", "ZVStarter.ZarvoStarter26",
+                           "CLSID\\Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}",
+                           "CLSID\\Component Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}", kClassKey}) {
     Dump(path, &lines);
   }
   std::sort(lines.begin(), lines.end());
@@ -107,8 +107,8 @@ std::string PermissionLine(const char* name, const char* descriptor_text) {
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptor_text, SDDL_REVISION_1, &descriptor, &size)) {
     return "<cannot build the descriptor>";
   }
-  const std::string line = std::string(kAppIdKey) + "|" + name + "=b:" +
-                           Hex(static_cast<const BYTE*>(descriptor), GetSecurityDescriptorLength(descriptor));
+  const std::string line = std::string(kAppIdKey) + "|" + name +
+                           "=b:" + Hex(static_cast<const BYTE*>(descriptor), GetSecurityDescriptorLength(descriptor));
   LocalFree(descriptor);
   return line;
 }

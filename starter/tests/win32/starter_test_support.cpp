@@ -101,8 +101,8 @@ bool CPageScript::Start(const zve2e::CChildEnvironment* environment, const std::
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = directory.empty() ? std::wstring(temp) : zve2e::Widen(directory);
-  return process_.Start(L"cscript.exe //nologo " + zve2e::QuoteArgument(zve2e::Widen(path_)), folder,
-                        output_.handle(), environment);
+  return process_.Start(L"cscript.exe //nologo " + zve2e::QuoteArgument(zve2e::Widen(path_)), folder, output_.handle(),
+                        environment);
 }
 
 long CPageScript::Wait(DWORD timeout_ms) { return process_.Wait(timeout_ms); }
@@ -123,8 +123,8 @@ std::map<std::string, std::string> CPageScript::Shown() const {
   return shown;
 }
 
-CPageRun RunPage(const std::string& body, const zve2e::CChildEnvironment* environment) {
-  CPageRun run;
+PageRun RunPage(const std::string& body, const zve2e::CChildEnvironment* environment) {
+  PageRun run;
   CPageScript page(body);
   if (!page.Start(environment)) return run;
   run.exit_code = page.Wait(120000);

@@ -68,12 +68,12 @@ class CPageScript {
 };
 
 // Runs a page to its end; its exit code and what it showed.
-struct CPageRun {
+struct PageRun {
   long exit_code = -1;
   std::map<std::string, std::string> shown;
   std::string output;
 };
-CPageRun RunPage(const std::string& body, const zve2e::CChildEnvironment* environment = nullptr);
+PageRun RunPage(const std::string& body, const zve2e::CChildEnvironment* environment = nullptr);
 
 // Process ids of the running programs with this file name (any letter case).
 std::vector<DWORD> ProcessesNamed(const std::string& file_name);

@@ -17,9 +17,10 @@ int wmain(int argc, wchar_t** argv) {
   if (FAILED(CoInitialize(nullptr))) return 2;
   HMODULE module = LoadLibraryW(argv[1]);
   typedef HRESULT(STDAPICALLTYPE * GetClassFn)(REFCLSID, REFIID, void**);
-  const auto get_class = module != nullptr ? reinterpret_cast<GetClassFn>(reinterpret_cast<void*>(
-                                                 GetProcAddress(module, "DllGetClassObject")))
-                                           : nullptr;
+  const auto get_class =
+      module != nullptr
+          ? reinterpret_cast<GetClassFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")))
+          : nullptr;
   IUnknown* factory = nullptr;
   DWORD cookie = 0;
   if (get_class == nullptr || FAILED(get_class(CLSID_ZarvoStarter, IID_IUnknown, reinterpret_cast<void**>(&factory))) ||
