@@ -31,6 +31,7 @@ void Apply(const Record& record, FakeWizardRun* run) {
   if (tag == "cwd") run->cwd = record.Field(0);
   if (tag == "cmdline") run->command_line = record.Field(0);
   if (tag == "key") run->key = record.Field(0);
+  if (tag == "text_form") run->text_form = record.Field(0);
   if (tag == "load") run->load_result = static_cast<int>(Number(record.Field(0)));
   if (tag == "param") run->params.emplace_back(record.Field(0), record.Field(1));
   if (tag == "clipboard") {

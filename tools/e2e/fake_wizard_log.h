@@ -7,6 +7,8 @@
 //   parent_path <path>      the parent's program, read as the update wizard reads it
 //   module <path>, cwd <path>, cmdline <text>
 //   key <text>              its first command-line argument (the run key), or empty
+//   text_form <text>        the parameter set's text form as the environment carrier
+//                           brought it (sections and all), or empty
 //   load <code>             what LoadParams returned
 //   param <name> <value>    every parameter it then held, in creation order
 //   clipboard <code> <text> only when LoadParams failed: the legacy clipboard carrier
@@ -36,6 +38,7 @@ struct FakeWizardRun {
   std::string cwd;
   std::string command_line;
   std::string key;
+  std::string text_form;
   int load_result = -1;
   std::vector<std::pair<std::string, std::string>> params;
   bool clipboard_read = false;

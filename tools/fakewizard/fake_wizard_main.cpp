@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "carrier_cipher.h"
 #include "clipboard_carrier.h"
 #include "command_line.h"
+#include "env_carrier.h"
 #include "fake_wizard_log.h"
 #include "record_file.h"
 #include "run_param.h"
@@ -66,6 +68,16 @@ std::string CurrentFolder() {
   return std::string(path, length < sizeof(path) ? length : 0);
 }
 
+// The text form the environment carrier holds under key, before LoadParams takes it.
+std::string CarriedTextForm(const char* key) {
+  if (key == nullptr) return std::string();
+  const uint32_t capacity = GetEnvCarrierSize() / 2 + 1;
+  if (capacity < 2) return std::string();
+  std::vector<char> text(capacity, '\0');
+  if (TakeCarrierText(key, text.data(), capacity) != RPR_SUCCESS) return std::string();
+  return std::string(text.data());
+}
+
 size_t CarrierVariablesLeft() {
   size_t count = 0;
   char* block = GetEnvironmentStringsA();
@@ -90,6 +102,7 @@ std::string DescribeRun() {
   text += FormatRecord("cmdline", {GetCommandLineA()});
   const char* key = GetCmdLineKey();
   text += FormatRecord("key", {key != nullptr ? key : ""});
+  text += FormatRecord("text_form", {CarriedTextForm(key)});
 
   CZVRunParam params;
   const RunParamResult loaded = params.LoadParams(nullptr, true);

@@ -1,6 +1,6 @@
-// Move-only owners of the Windows handles the update wizard uses: one template, with a small
-// traits class per handle kind that names its invalid value and its close call. Closing
-// keeps the thread's last-error value intact.
+// Move-only owners of the Windows handles the update wizard and the starter control use: one
+// template, with a small traits class per handle kind that names its invalid value and its
+// close call. Closing keeps the thread's last-error value intact.
 #pragma once
 
 #include <windows.h>
@@ -97,6 +97,12 @@ struct GlobalMemoryTraits {  // GlobalAlloc blocks not yet handed to the clipboa
   static void Close(Handle handle) { GlobalFree(handle); }
 };
 
+struct LocalMemoryTraits {  // blocks the system hands out for LocalFree (security descriptors)
+  using Handle = HLOCAL;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { LocalFree(handle); }
+};
+
 using CScopedKernelHandle = TScopedHandle<KernelHandleTraits>;
 using CScopedFileHandle = TScopedHandle<FileHandleTraits>;
 using CScopedRegKey = TScopedHandle<RegKeyTraits>;
@@ -105,6 +111,7 @@ using CScopedMemoryDc = TScopedHandle<MemoryDcTraits>;
 using CScopedFindHandle = TScopedHandle<FindHandleTraits>;
 using CScopedWindow = TScopedHandle<WindowTraits>;
 using CScopedGlobalMemory = TScopedHandle<GlobalMemoryTraits>;
+using CScopedLocalMemory = TScopedHandle<LocalMemoryTraits>;
 
 // A window's device context from GetDC, released with ReleaseDC.
 class CScopedWindowDc {

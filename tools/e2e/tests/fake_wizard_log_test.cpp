@@ -14,6 +14,7 @@ std::string LoggedRun(const std::string& variant, const std::string& title, bool
   text += FormatRecord("pid", {"4242"}) + FormatRecord("parent", {"17"});
   text += FormatRecord("cmdline", {"\"C:\\zarvo\\ZVWizard24.exe\" ZVKEY1_0002"});
   text += FormatRecord("key", {"ZVKEY1_0002"});
+  text += FormatRecord("text_form", {"<<Extra=>>;Title=x;"});
   text += FormatRecord("load", {clipboard ? "3101" : "0"});
   text += FormatRecord("param", {"RunMode", "1"});
   text += FormatRecord("param", {"GameTitle", title});
@@ -31,6 +32,7 @@ TEST(FakeWizardLogTest, ReadsEachCompleteRun) {
   EXPECT_EQ(runs[0].pid, 4242u);
   EXPECT_EQ(runs[0].parent, 17u);
   EXPECT_EQ(runs[0].key, "ZVKEY1_0002");
+  EXPECT_EQ(runs[0].text_form, "<<Extra=>>;Title=x;");
   EXPECT_EQ(runs[0].load_result, 0);
   ASSERT_NE(runs[0].Param("gametitle"), nullptr);
   EXPECT_EQ(*runs[0].Param("gametitle"), title);
