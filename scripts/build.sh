@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine (as root) and builds every Windows binary of the kit into
-# out/win32 (or ZV_OUT_DIR).
+# Sets up a Debian 12 machine (as root), builds the kit and puts its three Windows programs
+# into out/win32 (or ZV_OUT_DIR).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,10 @@ cmake -S "$root" -B "$build/win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 cmake --build "$build/win32" -j "$(nproc)"
 
+# The deliverables only; the test programs and helpers stay in the build tree.
 mkdir -p "$out"
-find "$build/win32/bin" -maxdepth 1 -type f \( -name '*.exe' -o -name '*.dll' \) -exec cp {} "$out/" \;
+for binary in ZVStarter26.dll ZVUpdate26.exe ZVUninst18.exe; do
+  cp "$build/win32/bin/$binary" "$out/"
+done
 echo "Windows binaries are in $out:"
 ls -1 "$out"
