@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ enum class OpenStatus { kOpened, kMissing, kFailed };
 enum class OpenPurpose {
   kInspect,     // facts only; others keep every right
   kHoldFolder,  // a folder to list: while it is open, others can neither delete nor rename it
-  kWalkFolder,  // as kHoldFolder, and removable through the node once it is empty
+                // (unless another program already holds it so; it is then listed unheld)
+  kWalkFolder,  // as kHoldFolder, and removable through the node once it is empty (where the
+                // rights and other programs allow; else it is only emptied)
   kDeleteFile,  // a file or a link, removable through the node
 };
 
@@ -136,8 +139,21 @@ struct RealChain {
   std::vector<FileIdentity> identities;   // the root first, the folder itself last
 };
 
+// Folders already proven real, by upper-case location, so that many chains through the same
+// folders walk them once.
+class CProvenFolders {
+ public:
+  bool Find(const std::wstring& upper_location, FileIdentity* identity) const;
+  void Add(const std::wstring& upper_location, const FileIdentity& identity);
+
+ private:
+  std::map<std::wstring, FileIdentity> proven_;
+};
+
 // Where the folder that path reaches really is, and the identity of every folder above it.
 // The chain is walked down from the volume's root through listings, along the system's own
 // location of the folder where it gives one (links resolved) and else along path; it is
 // unproven at the first link on the way, and unless it ends at the folder path reaches.
-RealChain LocateRealFolder(IDeletionFileSystem* file_system, const IPathFacts& facts, const std::wstring& path);
+// A walk may start below the root at the deepest folder proven is given (and still is).
+RealChain LocateRealFolder(IDeletionFileSystem* file_system, const IPathFacts& facts, const std::wstring& path,
+                           CProvenFolders* proven = nullptr);

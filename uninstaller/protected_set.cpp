@@ -13,11 +13,17 @@ bool IsBelow(const std::wstring& inner, const std::wstring& outer) {
 CProtectedSet::CProtectedSet(const std::vector<ProtectedFolder>& folders, IDeletionFileSystem* file_system,
                              const IPathFacts* facts)
     : facts_(facts) {
+  std::map<std::wstring, ProtectedScope> unique;  // the system names many folders more than once
   for (const ProtectedFolder& folder : folders) {
     std::wstring normalized;
     if (!NormalizeAbsolutePath(folder.path, &normalized)) continue;
-    AddText(normalized, folder.scope);
-    AddIdentities(normalized, folder.scope, file_system);
+    const auto known = unique.find(normalized);
+    if (known == unique.end() || folder.scope == ProtectedScope::kWholeTree) unique[normalized] = folder.scope;
+  }
+  CProvenFolders proven;
+  for (const auto& folder : unique) {
+    AddText(folder.first, folder.second);
+    AddIdentities(folder.first, folder.second, file_system, &proven);
   }
 }
 
@@ -30,7 +36,7 @@ void CProtectedSet::AddText(const std::wstring& normalized, ProtectedScope scope
 }
 
 void CProtectedSet::AddIdentities(const std::wstring& normalized, ProtectedScope scope,
-                                  IDeletionFileSystem* file_system) {
+                                  IDeletionFileSystem* file_system, CProvenFolders* proven) {
   NodeFacts folder;
   {
     CScopedNode node(file_system);
@@ -45,10 +51,12 @@ void CProtectedSet::AddIdentities(const std::wstring& normalized, ProtectedScope
     known->second = scope;
   }
 
-  // What holds it: the real folders above it, and what each prefix of its path reaches.
-  const RealChain chain = LocateRealFolder(file_system, *facts_, normalized);
+  // What holds it: the real folders above it, and what each prefix of its path reaches
+  // where a link or a short name on the way makes those others.
+  const RealChain chain = LocateRealFolder(file_system, *facts_, normalized, proven);
   if (chain.status == ChainStatus::kProven) {
     holders_.insert(chain.identities.begin(), chain.identities.end() - 1);
+    if (SameLocation(chain.location, normalized, *facts_)) return;
   }
   std::wstring volume;
   std::vector<std::wstring> segments;

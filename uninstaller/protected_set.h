@@ -46,7 +46,8 @@ class CProtectedSet {
     ProtectedScope scope;
   };
   void AddText(const std::wstring& normalized, ProtectedScope scope);
-  void AddIdentities(const std::wstring& normalized, ProtectedScope scope, IDeletionFileSystem* file_system);
+  void AddIdentities(const std::wstring& normalized, ProtectedScope scope, IDeletionFileSystem* file_system,
+                     CProvenFolders* proven);
 
   const IPathFacts* facts_;
   std::vector<TextEntry> text_;

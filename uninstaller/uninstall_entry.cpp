@@ -1,9 +1,9 @@
 // Registry names of an installed game and the rule for its text values.
 #include "uninstall_entry.h"
 
-const char kDestDirValue[] = "DestDir";
+const wchar_t kDestDirValue[] = L"DestDir";
 const char kDisplayNameValue[] = "DisplayName";
-const char kIconPathValue[] = "GameURLIcon";
+const wchar_t kIconPathValue[] = L"GameURLIcon";
 
 std::string GameKeyPath(const UninstallTarget& target) {
   return std::string("Software\\") + target.publisher + "\\" + target.game;

@@ -23,9 +23,9 @@ constexpr size_t kInstallFolderCapacity = 260;
 constexpr size_t kDisplayNameCapacity = 128;
 constexpr size_t kIconPathCapacity = 260;
 
-extern const char kDestDirValue[];      // "DestDir"
+extern const wchar_t kDestDirValue[];   // "DestDir"
 extern const char kDisplayNameValue[];  // "DisplayName"
-extern const char kIconPathValue[];     // "GameURLIcon"
+extern const wchar_t kIconPathValue[];  // "GameURLIcon"
 
 std::string GameKeyPath(const UninstallTarget& target);
 std::string UninstallKeyPath(const UninstallTarget& target);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 template <typename Traits>
 class TScopedHandle {
@@ -71,6 +72,20 @@ struct BitmapTraits {
   using Handle = HBITMAP;
   static Handle Invalid() { return nullptr; }
   static void Close(Handle handle) { DeleteObject(handle); }
+};
+
+template <typename Interface>
+struct ComInterfaceTraits {  // a COM reference: released
+  using Handle = Interface*;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { handle->Release(); }
+};
+
+template <typename Data>
+struct CoTaskMemoryTraits {  // memory a COM call returned
+  using Handle = Data*;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { CoTaskMemFree(handle); }
 };
 
 using CScopedKernelHandle = TScopedHandle<KernelHandleTraits>;
