@@ -69,12 +69,23 @@ PathVerdict CInstallPathGuard::CheckIdentity(const std::wstring& parent, const s
   if (status == OpenStatus::kMissing) return PathVerdict::kAllowed;
   if (status != OpenStatus::kOpened) return PathVerdict::kUnproven;
 
+  verdict = CheckEntry(chain.location + L"\\" + entry.name, entry, entry_facts, kind);
+  if (verdict != PathVerdict::kAllowed) return verdict;
+  target->present = true;
+  target->parent = chain.location;
+  target->parent_identity = folder_facts.identity;
+  target->name = entry.name;
+  target->identity = entry_facts.identity;
+  return PathVerdict::kAllowed;
+}
+
+PathVerdict CInstallPathGuard::CheckEntry(const std::wstring& location, const FolderEntry& entry,
+                                          const NodeFacts& entry_facts, TargetKind kind) const {
   // What the entry is, and what its path reaches when a link there is followed.
   std::vector<NodeFacts> reached = {entry_facts};
   CScopedNode reach(file_system_);
   NodeFacts reach_facts;
-  if (file_system_->OpenPath(chain.location + L"\\" + entry.name, OpenPurpose::kInspect, reach.Receive(),
-                             &reach_facts) == OpenStatus::kOpened) {
+  if (file_system_->OpenPath(location, OpenPurpose::kInspect, reach.Receive(), &reach_facts) == OpenStatus::kOpened) {
     reached.push_back(reach_facts);
   }
   for (const NodeFacts& facts : reached) {
@@ -84,7 +95,7 @@ PathVerdict CInstallPathGuard::CheckIdentity(const std::wstring& parent, const s
       }
       if (protected_->IsWholeTree(facts.identity)) return PathVerdict::kInsideWindows;
     } else {
-      verdict = protected_->CheckIdentity(facts.identity);
+      const PathVerdict verdict = protected_->CheckIdentity(facts.identity);
       if (verdict != PathVerdict::kAllowed) return verdict;
     }
   }
@@ -93,16 +104,11 @@ PathVerdict CInstallPathGuard::CheckIdentity(const std::wstring& parent, const s
                     (reached.size() > 1 && reached.back().identity != entry_facts.identity);
   if (kind == TargetKind::kInstallFolder && link) {
     // Only the link would go, but a link into the Windows tree is no game's folder either.
-    const RealChain target_chain = LocateRealFolder(file_system_, *facts_, chain.location + L"\\" + entry.name);
+    const RealChain target_chain = LocateRealFolder(file_system_, *facts_, location);
     if (target_chain.status == ChainStatus::kUnproven) return PathVerdict::kUnproven;
     for (const FileIdentity& folder : target_chain.identities) {
       if (protected_->IsWholeTree(folder)) return PathVerdict::kInsideWindows;
     }
   }
-  target->present = true;
-  target->parent = chain.location;
-  target->parent_identity = folder_facts.identity;
-  target->name = entry.name;
-  target->identity = entry_facts.identity;
   return PathVerdict::kAllowed;
 }

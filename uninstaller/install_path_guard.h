@@ -34,8 +34,12 @@ class CInstallPathGuard {
   PathVerdict Check(const std::wstring& path, TargetKind kind, CheckedTarget* target) const;
 
  private:
+  // The checks on the real folders above the object and on the object, through the file system.
   PathVerdict CheckIdentity(const std::wstring& parent, const std::wstring& name, TargetKind kind,
                             CheckedTarget* target) const;
+  // The checks on one listed entry (at location) and on what its path reaches.
+  PathVerdict CheckEntry(const std::wstring& location, const FolderEntry& entry, const NodeFacts& entry_facts,
+                         TargetKind kind) const;
 
   const CProtectedSet* protected_;
   IDeletionFileSystem* file_system_;

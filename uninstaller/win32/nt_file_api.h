@@ -14,7 +14,7 @@ constexpr NTSTATUS kStatusObjectNameNotFound = static_cast<NTSTATUS>(0xC0000034)
 constexpr NTSTATUS kStatusObjectPathNotFound = static_cast<NTSTATUS>(0xC000003A);
 constexpr NTSTATUS kStatusSharingViolation = static_cast<NTSTATUS>(0xC0000043);
 
-struct ZvFileDispositionInformation {
+struct DispositionInformation {
   BOOLEAN DeleteFile;
 };
 

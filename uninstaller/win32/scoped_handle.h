@@ -56,6 +56,12 @@ struct KernelHandleTraits {  // threads, processes, events: null when absent
   static void Close(Handle handle) { CloseHandle(handle); }
 };
 
+struct FileHandleTraits {  // files: INVALID_HANDLE_VALUE when absent
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { CloseHandle(handle); }
+};
+
 struct FindHandleTraits {
   using Handle = HANDLE;
   static Handle Invalid() { return INVALID_HANDLE_VALUE; }
@@ -89,6 +95,7 @@ struct CoTaskMemoryTraits {  // memory a COM call returned
 };
 
 using CScopedKernelHandle = TScopedHandle<KernelHandleTraits>;
+using CScopedFileHandle = TScopedHandle<FileHandleTraits>;
 using CScopedFindHandle = TScopedHandle<FindHandleTraits>;
 using CScopedRegKey = TScopedHandle<RegKeyTraits>;
 using CScopedBitmap = TScopedHandle<BitmapTraits>;

@@ -218,7 +218,7 @@ bool CWin32FileSystem::ListFolder(NodeId folder, std::vector<FolderEntry>* entri
 bool CWin32FileSystem::DeleteOnClose(NodeId node) {
   const HANDLE handle = HandleOf(node);
   if (handle == nullptr) return false;
-  ZvFileDispositionInformation disposition = {TRUE};
+  DispositionInformation disposition = {TRUE};
   IO_STATUS_BLOCK io_status = {};
   return NtSetInformationFile(handle, &io_status, &disposition, sizeof(disposition), FileDispositionInformation) ==
          kStatusSuccess;
