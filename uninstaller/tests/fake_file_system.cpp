@@ -98,12 +98,6 @@ void CFakeFileSystem::Move(const std::wstring& from, const std::wstring& to) {
   objects_.insert(moved.begin(), moved.end());
 }
 
-void CFakeFileSystem::Remove(const std::wstring& path) {
-  for (auto object = objects_.begin(); object != objects_.end();) {
-    object = StartsWithFolder(object->first, Key(path)) ? objects_.erase(object) : std::next(object);
-  }
-}
-
 void CFakeFileSystem::AfterListing(const std::wstring& path, std::function<void()> action) {
   after_listing_[Key(path)] = action;
 }

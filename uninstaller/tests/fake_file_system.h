@@ -28,7 +28,6 @@ class CFakeFileSystem : public IDeletionFileSystem {
   void AddAlias(const std::wstring& drive, const std::wstring& folder, bool reported_as_alias);
   // Moves an object (and what lies below it) to another path, as another program would.
   void Move(const std::wstring& from, const std::wstring& to);
-  void Remove(const std::wstring& path);
 
   // Links followed on every open, file links listed as files, deletions reaching targets.
   void FollowLinksLikeWine() { wine_links_ = true; }
