@@ -1,11 +1,14 @@
-// Deletion of an install folder tree, entry by entry, with progress and a cancel flag.
+// Deletion of a checked install folder tree, entry by entry, with progress and a cancel flag.
 //
-// Each folder is listed first; its entries are then handled in the reverse of the listing
-// order. Files get their name shown, are deleted, and when that fails get normal attributes
-// and one more try. Folders are deleted by the same procedure, then removed. Links (entries
-// with the reparse-point attribute: junctions and symbolic links) are removed as links and
-// never entered, so nothing below a link's target is touched; the same holds for a tree
-// whose top folder is itself a link. Failures are left in place and the walk goes on.
+// Each folder is opened (held so that others can neither delete nor rename it), listed from
+// its node, and its entries are handled in the reverse of the listing order: files get their
+// name shown, are deleted, and when that fails get their read-only attribute cleared and one
+// more try; folders are deleted by the same procedure and then removed. Every entry is
+// opened through its folder's node and proven to be the listed entry before it is changed.
+// Links (junctions, symbolic links) are removed as links where the system can remove the
+// link itself, and are otherwise left; they are never entered, so nothing below a link's
+// target is touched. A protected folder met inside the tree is left with what holds it.
+// Failures are left in place and the walk goes on.
 //
 // Threading: runs on the deletion worker; the cancel flag is set by another thread and read
 // before each entry.
@@ -14,30 +17,10 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-constexpr uint32_t kAttributeReadOnly = 0x1;
-constexpr uint32_t kAttributeDirectory = 0x10;
-constexpr uint32_t kAttributeReparsePoint = 0x400;
-
-struct FolderEntry {
-  std::wstring name;
-  uint32_t attributes;
-};
-
-// The file-system calls the deletion makes. Paths are absolute and normalised.
-class IDeletionFileSystem {
- public:
-  virtual ~IDeletionFileSystem() = default;
-  // The entries of folder except "." and "..", in the file system's order; false (and no
-  // entries) when the folder cannot be listed.
-  virtual bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>* entries) = 0;
-  virtual bool GetAttributes(const std::wstring& path, uint32_t* attributes) = 0;
-  virtual bool RemoveFile(const std::wstring& path) = 0;
-  virtual bool SetNormalAttributes(const std::wstring& path) = 0;
-  // Removes an empty folder, or a folder link without touching its target.
-  virtual bool RemoveFolder(const std::wstring& path) = 0;
-};
+#include "deletion_file_system.h"
+#include "install_path_guard.h"
+#include "protected_set.h"
 
 // Where the deletion reports its progress (the status window).
 class IDeletionProgress {
@@ -48,14 +31,25 @@ class IDeletionProgress {
   virtual void ShowFileName(const std::wstring& name) = 0;
 };
 
+enum class DeletionOutcome {
+  kCompleted,         // the walk went through; entries that could not be deleted stay
+  kCancelled,         // the cancel flag stopped it; the folder stays
+  kChanged,           // the folder is no longer the one the guard checked: nothing deleted
+  kProtectedInside,   // a protected folder was found inside and left, with the folders above it
+};
+
 class CFolderTreeDeleter {
  public:
-  // The three objects must outlive the deleter.
-  CFolderTreeDeleter(IDeletionFileSystem* file_system, IDeletionProgress* progress, const std::atomic<bool>* cancel);
+  // The objects must outlive the deleter.
+  CFolderTreeDeleter(IDeletionFileSystem* file_system, const IPathFacts* facts, const CProtectedSet* protected_set,
+                     IDeletionProgress* progress, const std::atomic<bool>* cancel);
 
-  // Deletes folder (absolute, normalised, allowed by the install path guard) and everything
-  // below it. False when the cancel flag stopped it.
-  bool DeleteTree(const std::wstring& folder);
+  // Deletes the folder the guard allowed and everything below it.
+  DeletionOutcome DeleteTree(const CheckedTarget& target);
+
+  // Deletes one checked file (or a link in its place), once, without touching attributes.
+  // True when it went.
+  bool DeleteSingleFile(const CheckedTarget& target);
 
   // Entries handled so far: the progress bar's position.
   uint32_t processed() const { return processed_; }
@@ -63,13 +57,22 @@ class CFolderTreeDeleter {
   uint32_t discovered() const { return discovered_; }
 
  private:
-  bool DeleteFolder(const std::wstring& folder);
-  void DeleteFileEntry(const std::wstring& path, const std::wstring& name);
-  void RemoveLink(const std::wstring& path, const std::wstring& name, uint32_t attributes);
+  // Opens the target's folder and finds the target's entry there; false when it is gone or
+  // the folder is not the one checked (changed is then set).
+  bool FindTarget(const CheckedTarget& target, CScopedNode* parent, FolderEntry* entry, bool* changed);
+  // Whether the entry is still the object the guard checked.
+  bool IsCheckedEntry(NodeId parent, const FolderEntry& entry, const CheckedTarget& target);
+  bool DeleteFolder(NodeId folder, const std::wstring& location);
+  bool HandleEntry(NodeId folder, const std::wstring& location, const FolderEntry& entry);
+  void DeleteFileEntry(NodeId folder, const std::wstring& expected, const FolderEntry& entry);
+  bool RemoveLink(NodeId folder, const std::wstring& expected, const FolderEntry& entry);
 
   IDeletionFileSystem* file_system_;
+  const IPathFacts* facts_;
+  const CProtectedSet* protected_;
   IDeletionProgress* progress_;
   const std::atomic<bool>* cancel_;
   uint32_t processed_ = 0;
   uint32_t discovered_ = 0;
+  bool protected_inside_ = false;
 };

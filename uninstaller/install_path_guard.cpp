@@ -1,132 +1,114 @@
-// The install folder guard and its path normalisation.
+// The install folder guard.
 #include "install_path_guard.h"
+
+#include <vector>
 
 namespace {
 
-constexpr size_t kMinimumPathLength = 4;
-
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-// Splits text at separators into segments, dropping empty ones.
-std::vector<std::wstring> SplitSegments(const std::wstring& text) {
-  std::vector<std::wstring> segments;
-  std::wstring current;
-  for (wchar_t c : text) {
-    if (IsSeparator(c)) {
-      if (!current.empty()) segments.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  if (!current.empty()) segments.push_back(current);
-  return segments;
-}
-
-// Applies ".", ".." and the trimming of trailing dots and blanks to segments.
-bool ResolveSegments(const std::vector<std::wstring>& segments, std::vector<std::wstring>* resolved) {
-  for (const std::wstring& segment : segments) {
-    if (segment == L".") continue;
-    if (segment == L"..") {
-      if (!resolved->empty()) resolved->pop_back();
-      continue;
-    }
-    std::wstring trimmed = segment;
-    while (!trimmed.empty() && (trimmed.back() == L'.' || trimmed.back() == L' ')) trimmed.pop_back();
-    if (trimmed.empty()) return false;
-    resolved->push_back(trimmed);
-  }
-  return true;
+// For a single file only being inside the Windows folder counts: a file neither is nor holds
+// a protected folder.
+PathVerdict ForKind(PathVerdict verdict, TargetKind kind) {
+  if (kind == TargetKind::kIconFile && verdict == PathVerdict::kProtectedFolder) return PathVerdict::kAllowed;
+  return verdict;
 }
 
 }  // namespace
 
-const char* PathVerdictName(PathVerdict verdict) {
-  switch (verdict) {
-    case PathVerdict::kAllowed: return "allowed";
-    case PathVerdict::kTooShort: return "too short";
-    case PathVerdict::kNotAbsolute: return "not an absolute path";
-    case PathVerdict::kVolumeRoot: return "a volume root";
-    case PathVerdict::kProtectedFolder: return "a protected folder or one that holds it";
-  }
-  return "?";
+CInstallPathGuard::CInstallPathGuard(const CProtectedSet* protected_set, IDeletionFileSystem* file_system,
+                                     const IPathFacts* facts)
+    : protected_(protected_set), file_system_(file_system), facts_(facts) {}
+
+PathVerdict CInstallPathGuard::Check(const std::wstring& path, TargetKind kind, CheckedTarget* target) const {
+  std::wstring normalized;
+  PathVerdict verdict = CheckPathText(path, *facts_, &normalized);
+  if (verdict != PathVerdict::kAllowed) return verdict;
+  std::wstring volume;
+  std::vector<std::wstring> segments;
+  SplitNormalizedPath(normalized, &volume, &segments);
+  const std::wstring name = segments.back();
+  if (kind == TargetKind::kIconFile && !IsShortcutOrIconName(name, *facts_)) return PathVerdict::kNotAShortcut;
+  verdict = ForKind(protected_->CheckPath(normalized), kind);
+  if (verdict != PathVerdict::kAllowed) return verdict;
+
+  std::wstring parent = volume;
+  for (size_t i = 0; i + 1 < segments.size(); ++i) parent += L"\\" + segments[i];
+  CheckedTarget checked;
+  verdict = CheckIdentity(parent, name, kind, &checked);
+  if (verdict == PathVerdict::kAllowed) *target = checked;
+  return verdict;
 }
 
-bool NormalizeAbsolutePath(const std::wstring& path, std::wstring* normalized) {
-  std::wstring volume, rest;
-  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == L':' && IsSeparator(path[2])) {
-    volume = path.substr(0, 2);
-    rest = path.substr(3);
-  } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    // \\server\share: the first two segments form the volume.
-    std::vector<std::wstring> parts = SplitSegments(path.substr(2));
-    if (parts.size() < 2) return false;
-    if (parts[0] == L"?" || parts[0] == L"." || parts[0] == L".." || parts[1] == L"." || parts[1] == L"..") {
-      return false;
+PathVerdict CInstallPathGuard::CheckIdentity(const std::wstring& parent, const std::wstring& name, TargetKind kind,
+                                             CheckedTarget* target) const {
+  const RealChain chain = LocateRealFolder(file_system_, *facts_, parent);
+  if (chain.status == ChainStatus::kMissing) return PathVerdict::kAllowed;  // nothing there
+  if (chain.status != ChainStatus::kProven) return PathVerdict::kUnproven;
+  for (const FileIdentity& folder : chain.identities) {
+    if (protected_->IsWholeTree(folder)) return PathVerdict::kInsideWindows;
+  }
+  const std::wstring real_path = chain.location + L"\\" + name;
+  PathVerdict verdict = ForKind(protected_->CheckPath(real_path), kind);
+  if (verdict != PathVerdict::kAllowed) return verdict;
+
+  // The entry as its folder lists it, opened through that folder.
+  CScopedNode folder(file_system_);
+  NodeFacts folder_facts;
+  if (file_system_->OpenPath(chain.location, OpenPurpose::kHoldFolder, folder.Receive(), &folder_facts) !=
+          OpenStatus::kOpened ||
+      folder_facts.identity != chain.identities.back()) {
+    return PathVerdict::kUnproven;
+  }
+  std::vector<FolderEntry> entries;
+  FolderEntry entry;
+  if (!file_system_->ListFolder(folder.Get(), &entries)) return PathVerdict::kUnproven;
+  if (!FindEntry(entries, name, *facts_, &entry)) return PathVerdict::kAllowed;  // nothing there
+  CScopedNode node(file_system_);
+  NodeFacts entry_facts;
+  const OpenStatus status =
+      file_system_->OpenEntry(folder.Get(), entry.name, OpenPurpose::kInspect, node.Receive(), &entry_facts);
+  if (status == OpenStatus::kMissing) return PathVerdict::kAllowed;
+  if (status != OpenStatus::kOpened) return PathVerdict::kUnproven;
+
+  verdict = CheckEntry(chain.location + L"\\" + entry.name, entry, entry_facts, kind);
+  if (verdict != PathVerdict::kAllowed) return verdict;
+  target->present = true;
+  target->parent = chain.location;
+  target->parent_identity = folder_facts.identity;
+  target->name = entry.name;
+  target->identity = entry_facts.identity;
+  return PathVerdict::kAllowed;
+}
+
+PathVerdict CInstallPathGuard::CheckEntry(const std::wstring& location, const FolderEntry& entry,
+                                          const NodeFacts& entry_facts, TargetKind kind) const {
+  // What the entry is, and what its path reaches when a link there is followed.
+  std::vector<NodeFacts> reached = {entry_facts};
+  CScopedNode reach(file_system_);
+  NodeFacts reach_facts;
+  if (file_system_->OpenPath(location, OpenPurpose::kInspect, reach.Receive(), &reach_facts) == OpenStatus::kOpened) {
+    reached.push_back(reach_facts);
+  }
+  for (const NodeFacts& facts : reached) {
+    if (kind == TargetKind::kIconFile) {
+      if ((facts.attributes & kAttributeDirectory) != 0 || (entry.attributes & kAttributeDirectory) != 0) {
+        return PathVerdict::kNotAShortcut;
+      }
+      if (protected_->IsWholeTree(facts.identity)) return PathVerdict::kInsideWindows;
+    } else {
+      const PathVerdict verdict = protected_->CheckIdentity(facts.identity);
+      if (verdict != PathVerdict::kAllowed) return verdict;
     }
-    volume = L"\\\\" + parts[0] + L"\\" + parts[1];
-    rest.clear();
-    for (size_t i = 2; i < parts.size(); ++i) rest += parts[i] + L"\\";
-  } else {
-    return false;
   }
-  std::vector<std::wstring> resolved;
-  if (!ResolveSegments(SplitSegments(rest), &resolved)) return false;
-  std::wstring result = volume;
-  for (const std::wstring& segment : resolved) result += L"\\" + segment;
-  *normalized = result;
-  return true;
-}
-
-std::wstring CPlainPathFacts::UpperCase(const std::wstring& text) const {
-  std::wstring upper = text;
-  for (wchar_t& c : upper) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return upper;
-}
-
-CInstallPathGuard::CInstallPathGuard(const std::vector<std::wstring>& protected_folders, const IPathFacts* facts)
-    : facts_(facts) {
-  for (const std::wstring& folder : protected_folders) {
-    std::wstring normalized;
-    if (!NormalizeAbsolutePath(folder, &normalized)) continue;
-    protected_.push_back(ComparableForm(normalized));
-    std::wstring long_form;
-    if (NormalizeAbsolutePath(facts_->LongForm(normalized), &long_form)) {
-      protected_.push_back(ComparableForm(long_form));
+  const bool link = (entry.attributes & kAttributeReparsePoint) != 0 ||
+                    (entry_facts.attributes & kAttributeReparsePoint) != 0 ||
+                    (reached.size() > 1 && reached.back().identity != entry_facts.identity);
+  if (kind == TargetKind::kInstallFolder && link) {
+    // Only the link would go, but a link into the Windows tree is no game's folder either.
+    const RealChain target_chain = LocateRealFolder(file_system_, *facts_, location);
+    if (target_chain.status == ChainStatus::kUnproven) return PathVerdict::kUnproven;
+    for (const FileIdentity& folder : target_chain.identities) {
+      if (protected_->IsWholeTree(folder)) return PathVerdict::kInsideWindows;
     }
   }
-}
-
-std::wstring CInstallPathGuard::ComparableForm(const std::wstring& normalized) const {
-  return facts_->UpperCase(normalized);
-}
-
-bool CInstallPathGuard::TouchesProtected(const std::wstring& comparable) const {
-  for (const std::wstring& folder : protected_) {
-    if (folder == comparable) return true;
-    // The candidate holds this protected folder.
-    if (folder.size() > comparable.size() && folder.compare(0, comparable.size(), comparable) == 0 &&
-        folder[comparable.size()] == L'\\') {
-      return true;
-    }
-  }
-  return false;
-}
-
-PathVerdict CInstallPathGuard::Check(const std::wstring& path, std::wstring* normalized) const {
-  if (path.size() < kMinimumPathLength) return PathVerdict::kTooShort;
-  std::wstring candidate;
-  if (!NormalizeAbsolutePath(path, &candidate)) return PathVerdict::kNotAbsolute;
-  if (SplitSegments(candidate).size() <= (candidate[0] == L'\\' ? 2u : 1u)) return PathVerdict::kVolumeRoot;
-  if (TouchesProtected(ComparableForm(candidate))) return PathVerdict::kProtectedFolder;
-  std::wstring long_form;
-  if (NormalizeAbsolutePath(facts_->LongForm(candidate), &long_form) && TouchesProtected(ComparableForm(long_form))) {
-    return PathVerdict::kProtectedFolder;
-  }
-  *normalized = candidate;
   return PathVerdict::kAllowed;
 }

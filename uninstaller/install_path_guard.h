@@ -1,60 +1,47 @@
-// Decides whether an install folder may be deleted as a tree. Refused are: a path shorter than
-// 4 characters (so "C:\" is never deleted), a relative or device path, a volume root ("C:",
-// "\\server\share"), and any of the system's protected folders (Windows, system, program
-// files, the profiles folder and the user's profile) or a folder that holds one of them.
+// Decides whether a path the registry names (the install folder, or the icon file) may be
+// deleted, by its text and then by what it really is on this system: the real folders above
+// it (links, junctions and drive aliases resolved) must not be the Windows folder, and the
+// object itself must be no protected folder and hold none. The outcome records the identities
+// it checked, so that the deletion removes exactly that object or nothing.
 #pragma once
 
 #include <string>
-#include <vector>
 
-enum class PathVerdict {
-  kAllowed,
-  kTooShort,
-  kNotAbsolute,
-  kVolumeRoot,
-  kProtectedFolder,
+#include "deletion_file_system.h"
+#include "path_rules.h"
+#include "protected_set.h"
+
+// An object the guard allowed, as the deletion must find it again.
+struct CheckedTarget {
+  bool present = false;          // false: nothing there, nothing to delete
+  std::wstring parent;           // the real location of the folder that holds it
+  FileIdentity parent_identity;
+  std::wstring name;             // its long name in that folder
+  FileIdentity identity;         // what its entry is when opened
 };
 
-const char* PathVerdictName(PathVerdict verdict);
-
-// Puts an absolute Windows path in the form used to delete it and compare it: '/' read as
-// '\', empty and "." segments dropped, ".." applied (never above the volume), trailing dots
-// and blanks of each segment removed as the system does, no trailing '\'. "C:\" gives "C:",
-// "\\server\share\" gives "\\server\share". False for a relative, drive-relative ("C:x") or
-// rooted ("\x") path, a device path ("\\?\", "\\.\") and a segment made only of dots or
-// blanks (other than "." and "..").
-bool NormalizeAbsolutePath(const std::wstring& path, std::wstring* normalized);
-
-// What the guard learns from the platform.
-class IPathFacts {
- public:
-  virtual ~IPathFacts() = default;
-  // The text in the case the file system compares names in (upper case).
-  virtual std::wstring UpperCase(const std::wstring& text) const = 0;
-  // The path with its short (8.3) names expanded where it exists, else the path itself.
-  virtual std::wstring LongForm(const std::wstring& path) const = 0;
-};
-
-// Facts that fold ASCII letters only and know no short names (for platforms without them).
-class CPlainPathFacts : public IPathFacts {
- public:
-  std::wstring UpperCase(const std::wstring& text) const override;
-  std::wstring LongForm(const std::wstring& path) const override { return path; }
+enum class TargetKind {
+  kInstallFolder,  // a folder tree
+  kIconFile,       // one shortcut or icon file
 };
 
 class CInstallPathGuard {
  public:
-  // protected_folders: absolute paths; those that cannot be normalised are left out.
-  // facts must outlive the guard.
-  CInstallPathGuard(const std::vector<std::wstring>& protected_folders, const IPathFacts* facts);
+  // The three objects must outlive the guard.
+  CInstallPathGuard(const CProtectedSet* protected_set, IDeletionFileSystem* file_system, const IPathFacts* facts);
 
-  // The verdict on path; when it is kAllowed, normalized holds the path to delete.
-  PathVerdict Check(const std::wstring& path, std::wstring* normalized) const;
+  // The verdict on path; when it is kAllowed, target says what to delete (if anything).
+  PathVerdict Check(const std::wstring& path, TargetKind kind, CheckedTarget* target) const;
 
  private:
-  std::wstring ComparableForm(const std::wstring& normalized) const;
-  bool TouchesProtected(const std::wstring& comparable) const;
+  // The checks on the real folders above the object and on the object, through the file system.
+  PathVerdict CheckIdentity(const std::wstring& parent, const std::wstring& name, TargetKind kind,
+                            CheckedTarget* target) const;
+  // The checks on one listed entry (at location) and on what its path reaches.
+  PathVerdict CheckEntry(const std::wstring& location, const FolderEntry& entry, const NodeFacts& entry_facts,
+                         TargetKind kind) const;
 
+  const CProtectedSet* protected_;
+  IDeletionFileSystem* file_system_;
   const IPathFacts* facts_;
-  std::vector<std::wstring> protected_;  // comparable forms
 };

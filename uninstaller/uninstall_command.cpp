@@ -59,6 +59,7 @@ bool ParseUninstallCommand(const char* arguments, UninstallTarget* target) {
     CopyBounded(parsed.game, sizeof(parsed.game), rest + publisher_length + 1, rest_length - publisher_length - 1);
   }
   if (parsed.publisher[0] == '\0' || parsed.game[0] == '\0') return false;
+  if (std::strchr(parsed.publisher, '\\') != nullptr || std::strchr(parsed.game, '\\') != nullptr) return false;
   *target = parsed;
   return true;
 }

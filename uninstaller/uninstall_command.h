@@ -4,6 +4,10 @@
 //
 // The prefix is compared without regard to case. Only the first 255 characters after it are
 // searched for the comma; the publisher keeps at most 99 characters, the game at most 511.
+//
+// Security: both names become parts of registry key paths, so a name that holds a '\' would
+// open another key. Any 0x5C byte counts, even after a lead byte: code pages and conversions
+// disagree on whether it is then a trail byte (it is none in code page 949).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +29,7 @@ struct UninstallTarget {
 const char* SkipProgramName(const char* command_line);
 
 // Fills target from the arguments. False, with target unchanged, when the prefix is missing,
-// nothing follows it, or the publisher or the game would be empty: such a command names no
-// entry, and an empty name would turn the registry paths into those of a parent key.
+// nothing follows it, or the publisher or the game would be empty (such a command names no
+// entry, and an empty name would turn the registry paths into those of a parent key), or
+// when either holds a '\'.
 bool ParseUninstallCommand(const char* arguments, UninstallTarget* target);

@@ -9,6 +9,8 @@
 //
 // A value counts only when its type is REG_SZ or REG_EXPAND_SZ (used as it is, without
 // expanding references) and its data ends with a terminator; empty data is the empty text.
+// The two paths are read as wide text: through the code page, a character it lacks becomes
+// '?' or a look-alike ("café" reads "cafe"), which can name a sibling folder.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +23,9 @@ constexpr size_t kInstallFolderCapacity = 260;
 constexpr size_t kDisplayNameCapacity = 128;
 constexpr size_t kIconPathCapacity = 260;
 
-extern const char kDestDirValue[];      // "DestDir"
+extern const wchar_t kDestDirValue[];   // "DestDir"
 extern const char kDisplayNameValue[];  // "DisplayName"
-extern const char kIconPathValue[];     // "GameURLIcon"
+extern const wchar_t kIconPathValue[];  // "GameURLIcon"
 
 std::string GameKeyPath(const UninstallTarget& target);
 std::string UninstallKeyPath(const UninstallTarget& target);
@@ -34,3 +36,5 @@ constexpr uint32_t kRegTypeExpandString = 2;  // REG_EXPAND_SZ
 // Judges value data that was read into buffer (capacity bytes, size of them filled). True
 // when the value is a text by the rules above; buffer then holds it with a terminator.
 bool AcceptRegistryText(uint32_t type, char* buffer, size_t capacity, size_t size);
+// The same for wide text: capacity in characters, size in bytes (an odd size is no text).
+bool AcceptRegistryWideText(uint32_t type, wchar_t* buffer, size_t capacity, size_t size);

@@ -16,3 +16,18 @@ std::string FormatMessageText(const std::string& text, const std::string& argume
   if (slot != std::string::npos) result.replace(slot, 2, argument);
   return CutText(result, kMessageMaxLength, is_lead);
 }
+
+std::wstring FormatTwoArguments(const std::wstring& text, const std::wstring& first, const std::wstring& second) {
+  std::wstring result;
+  const std::wstring* arguments[] = {&first, &second};
+  size_t used = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (used < 2 && text[i] == L'%' && i + 1 < text.size() && text[i + 1] == L's') {
+      result += *arguments[used++];
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}

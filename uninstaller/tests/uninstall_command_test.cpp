@@ -38,7 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{" UNINSTALL=Game", false, "untouched", "untouched"},
                       ParseCase{"UNINSTALL=,Game", false, "untouched", "untouched"},
                       ParseCase{"UNINSTALL=Pub,", false, "untouched", "untouched"},
-                      ParseCase{"UNINSTALL=,", false, "untouched", "untouched"}));
+                      ParseCase{"UNINSTALL=,", false, "untouched", "untouched"},
+                      // A '\\' would open another key than the game's, even after a lead byte.
+                      ParseCase{"UNINSTALL=Pub\\Sub,Game", false, "untouched", "untouched"},
+                      ParseCase{"UNINSTALL=Pub,Sub\\Game", false, "untouched", "untouched"},
+                      ParseCase{"UNINSTALL=..\\Game", false, "untouched", "untouched"},
+                      ParseCase{"UNINSTALL=Game\\", false, "untouched", "untouched"},
+                      ParseCase{"UNINSTALL=Pub,\xB0\\Game", false, "untouched", "untouched"}));
 
 TEST(ParseUninstallCommand, RefusesNullArguments) {
   UninstallTarget target = {"p", "g"};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "uninstall_entry.h"
 
@@ -42,6 +43,40 @@ TEST(AcceptRegistryText, AcceptsOnlyTerminatedStrings) {
     EXPECT_EQ(AcceptRegistryText(c.type, buffer, c.capacity, c.size), c.accepted) << c.type << " " << c.size;
     if (c.accepted) {
       EXPECT_STREQ(buffer, c.text);
+    }
+  }
+}
+
+struct WideTextCase {
+  uint32_t type;
+  const wchar_t* data;  // characters as read
+  size_t characters;    // read, terminators included
+  size_t extra_bytes;   // read beyond whole characters
+  size_t capacity;      // characters
+  bool accepted;
+  const wchar_t* text;  // when accepted
+};
+
+TEST(AcceptRegistryWideText, AcceptsOnlyWholeTerminatedStrings) {
+  const WideTextCase cases[] = {
+      {kRegTypeString, L"C:\\Games\\caf\u00e9", 14, 0, 260, true, L"C:\\Games\\caf\u00e9"},
+      {kRegTypeExpandString, L"%ProgramFiles%", 15, 0, 260, true, L"%ProgramFiles%"},  // not expanded
+      {kRegTypeString, L"", 0, 0, 260, true, L""},
+      {kRegTypeString, L"", 1, 0, 260, true, L""},
+      {kRegTypeString, L"abc", 3, 0, 260, false, nullptr},  // no terminator
+      {kRegTypeString, L"ab", 2, 1, 260, false, nullptr},   // half a character more
+      {kRegTypeString, L"abc", 4, 0, 3, false, nullptr},    // larger than the buffer
+      {4 /* REG_DWORD */, L"\x01", 1, 0, 260, false, nullptr},
+      {kRegTypeString, L"ab\0cd", 6, 0, 260, true, L"ab"},  // the text ends at the first terminator
+  };
+  for (const WideTextCase& c : cases) {
+    wchar_t buffer[260] = {};
+    std::memcpy(buffer, c.data, c.characters * sizeof(wchar_t));
+    if (c.characters == 0) buffer[0] = L'x';  // must become the empty text
+    const size_t size = c.characters * sizeof(wchar_t) + c.extra_bytes;
+    EXPECT_EQ(AcceptRegistryWideText(c.type, buffer, c.capacity, size), c.accepted) << c.type << " " << size;
+    if (c.accepted) {
+      EXPECT_EQ(std::wstring(buffer), c.text);
     }
   }
 }

@@ -46,4 +46,20 @@ TEST(FormatMessageText, PutsTheGameNameInAndCutsTo255Bytes) {
   EXPECT_EQ(message.substr(message.size() - 2), kGa);
 }
 
+TEST(FormatTwoArguments, FillsTwoSlotsInOrderAndNeverInsideAnArgument) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* first;
+    const wchar_t* second;
+    const wchar_t* result;
+  } cases[] = {
+      {L"folder: %s\nwhy: %s", L"C:\\Games\\MyGame", L"a link", L"folder: C:\\Games\\MyGame\nwhy: a link"},
+      {L"%s|%s", L"C:\\%s", L"why", L"C:\\%s|why"},
+      {L"%s %s %s", L"a", L"b", L"a b %s"},
+      {L"100% %s", L"a", L"b", L"100% a"},
+      {L"end %", L"a", L"b", L"end %"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatTwoArguments(c.text, c.first, c.second), c.result);
+}
+
 }  // namespace

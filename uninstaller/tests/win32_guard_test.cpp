@@ -1,16 +1,17 @@
-// The install folder guard with this system's protected folders (nothing is deleted here).
+// The install folder guard with this system's protected folders and file system (nothing is
+// deleted here).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shlobj.h>
 #include <userenv.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "install_path_guard.h"
 #include "protected_folders.h"
+#include "protected_set.h"
 #include "win32_file_system.h"
 
 namespace {
@@ -30,45 +31,93 @@ std::wstring Upper(std::wstring text) {
 class Win32GuardTest : public ::testing::Test {
  protected:
   CWin32PathFacts facts_;
-  CInstallPathGuard guard_{ProtectedFolders(), &facts_};
+  CWin32FileSystem file_system_;
+  CProtectedSet protected_{ProtectedFolders(), &file_system_, &facts_};
+  CInstallPathGuard guard_{&protected_, &file_system_, &facts_};
 
-  PathVerdict Check(const std::wstring& path) {
-    std::wstring normalized;
-    return guard_.Check(path, &normalized);
+  PathVerdict Check(const std::wstring& path, TargetKind kind = TargetKind::kInstallFolder) {
+    CheckedTarget target;
+    return guard_.Check(path, kind, &target);
   }
 };
 
-TEST_F(Win32GuardTest, RefusesTheSystemsOwnFolders) {
+TEST_F(Win32GuardTest, RefusesTheSystemsOwnFoldersUnderEachSpelling) {
   wchar_t windows[MAX_PATH] = {}, system[MAX_PATH] = {}, profiles[MAX_PATH] = {};
   ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
   ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
   DWORD size = MAX_PATH;
   ASSERT_TRUE(GetProfilesDirectoryW(profiles, &size));
-  const std::wstring program_files = ShellFolder(CSIDL_PROGRAM_FILES);
   const std::wstring profile = ShellFolder(CSIDL_PROFILE);
-  ASSERT_FALSE(program_files.empty());
   ASSERT_FALSE(profile.empty());
 
-  for (const std::wstring& folder : {std::wstring(windows), std::wstring(system), std::wstring(profiles), program_files,
-                                     ShellFolder(CSIDL_PROGRAM_FILES_COMMON), profile, Parent(profile)}) {
-    EXPECT_EQ(Check(folder), PathVerdict::kProtectedFolder) << testing::PrintToString(folder);
-    EXPECT_EQ(Check(Upper(folder) + L"\\"), PathVerdict::kProtectedFolder) << testing::PrintToString(folder);
-    EXPECT_EQ(Check(folder + L"\\sub\\.."), PathVerdict::kProtectedFolder) << testing::PrintToString(folder);
+  const struct {
+    std::wstring folder;
+    PathVerdict verdict;
+  } cases[] = {
+      {windows, PathVerdict::kInsideWindows},
+      {system, PathVerdict::kInsideWindows},
+      {ShellFolder(CSIDL_FONTS), PathVerdict::kInsideWindows},
+      {std::wstring(windows) + L"\\Temp\\MyGame", PathVerdict::kInsideWindows},
+      {profiles, PathVerdict::kProtectedFolder},
+      {profile, PathVerdict::kProtectedFolder},
+      {Parent(profile), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_PROGRAM_FILES), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_PROGRAM_FILES_COMMON), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_APPDATA), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_LOCAL_APPDATA), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_COMMON_APPDATA), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_COMMON_DOCUMENTS), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_DESKTOPDIRECTORY), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_PERSONAL), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_FAVORITES), PathVerdict::kProtectedFolder},
+      {ShellFolder(CSIDL_TEMPLATES), PathVerdict::kProtectedFolder},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.folder.empty());
+    for (const std::wstring& spelling : {c.folder, Upper(c.folder) + L"\\", c.folder + L"\\sub\\.."}) {
+      EXPECT_EQ(Check(spelling), c.verdict) << testing::PrintToString(spelling);
+    }
   }
   wchar_t short_form[MAX_PATH] = {};
+  const std::wstring program_files = ShellFolder(CSIDL_PROGRAM_FILES);
   if (GetShortPathNameW(program_files.c_str(), short_form, MAX_PATH) > 0 && program_files != short_form) {
     EXPECT_EQ(Check(short_form), PathVerdict::kProtectedFolder) << testing::PrintToString(std::wstring(short_form));
   }
 }
 
 TEST_F(Win32GuardTest, AllowsAGameFolderBelowThem) {
-  EXPECT_EQ(Check(ShellFolder(CSIDL_PROGRAM_FILES) + L"\\Zarvo\\MyGame"), PathVerdict::kAllowed);
-  EXPECT_EQ(Check(ShellFolder(CSIDL_PROFILE) + L"\\Games\\MyGame"), PathVerdict::kAllowed);
+  for (const std::wstring& folder : {ShellFolder(CSIDL_PROGRAM_FILES) + L"\\Zarvo\\MyGame",
+                                     ShellFolder(CSIDL_PROFILE) + L"\\Games\\MyGame",
+                                     ShellFolder(CSIDL_APPDATA) + L"\\Zarvo\\MyGame"}) {
+    EXPECT_EQ(Check(folder), PathVerdict::kAllowed) << testing::PrintToString(folder);
+  }
 }
 
-TEST(ExtendedLengthPath, PrefixesDrivesAndShares) {
+TEST(ExtendedLengthPath, PrefixesDrivesAndSharesAndEndsRootsWithABackslash) {
   EXPECT_EQ(ExtendedLengthPath(L"C:\\Games\\X"), L"\\\\?\\C:\\Games\\X");
+  EXPECT_EQ(ExtendedLengthPath(L"C:"), L"\\\\?\\C:\\");
   EXPECT_EQ(ExtendedLengthPath(L"\\\\server\\share\\X"), L"\\\\?\\UNC\\server\\share\\X");
+  EXPECT_EQ(ExtendedLengthPath(L"\\\\server\\share"), L"\\\\?\\UNC\\server\\share\\");
+}
+
+TEST(LocationFromFinalPath, TakesDrivesAndSharesOnly) {
+  const struct {
+    const wchar_t* final_path;
+    const wchar_t* location;
+  } cases[] = {
+      {L"\\\\?\\C:\\Games\\MyGame", L"C:\\Games\\MyGame"},
+      {L"\\\\?\\C:\\", L"C:"},
+      {L"\\\\?\\UNC\\server\\share\\Games", L"\\\\server\\share\\Games"},
+      {L"\\\\?\\UNC\\server\\share\\", L"\\\\server\\share"},
+      {L"\\\\?\\Volume{0b3a4e1c-0000-0000-0000-100000000000}\\Games", L""},
+      {L"\\Device\\HarddiskVolume2\\Games", L""},
+      {L"C:\\Games", L""},
+      {L"\\\\?\\UNC\\server", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LocationFromFinalPath(c.final_path), c.location) << testing::PrintToString(std::wstring(c.final_path));
+  }
 }
 
 }  // namespace

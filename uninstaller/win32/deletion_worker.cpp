@@ -1,12 +1,14 @@
 // The deletion worker thread.
 #include "deletion_worker.h"
 
+#include <cstring>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "folder_tree_deleter.h"
 #include "install_path_guard.h"
 #include "protected_folders.h"
+#include "protected_set.h"
 #include "status_window.h"
 #include "uninstall_registry.h"
 #include "win32_file_system.h"
@@ -15,20 +17,27 @@ namespace {
 
 constexpr DWORD kStopTimeoutMs = 1000;
 
-std::wstring AnsiToWide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-  return wide;
+// Why a folder the guard allowed was left after all.
+PathVerdict LeftReason(DeletionOutcome outcome) {
+  switch (outcome) {
+    case DeletionOutcome::kChanged: return PathVerdict::kChanged;
+    case DeletionOutcome::kProtectedInside: return PathVerdict::kProtectedFolder;
+    case DeletionOutcome::kCompleted:
+    case DeletionOutcome::kCancelled: break;
+  }
+  return PathVerdict::kAllowed;
 }
 
 }  // namespace
 
-CDeletionWorker::CDeletionWorker(const UninstallTarget& target, const std::string& install_folder,
-                                 IDeletionProgress* progress, HWND notify_window)
-    : target_(target), install_folder_(install_folder), progress_(progress), notify_window_(notify_window) {}
+CDeletionWorker::CDeletionWorker(const UninstallTarget& target, const std::wstring& install_folder,
+                                 std::shared_ptr<const CSystemFolders> system, IDeletionProgress* progress,
+                                 HWND notify_window)
+    : target_(target),
+      install_folder_(install_folder),
+      system_(std::move(system)),
+      progress_(progress),
+      notify_window_(notify_window) {}
 
 CDeletionWorker::~CDeletionWorker() { Stop(); }
 
@@ -70,19 +79,22 @@ DWORD WINAPI CDeletionWorker::ThreadMain(void* parameter) {
 }
 
 void CDeletionWorker::Run() {
-  const CWin32PathFacts facts;
-  const CInstallPathGuard guard(ProtectedFolders(), &facts);
-  std::wstring folder;
-  const PathVerdict verdict = guard.Check(AnsiToWide(install_folder_), &folder);
+  if (!system_) system_.reset(new CSystemFolders());
+  CWin32FileSystem file_system;
+  const CInstallPathGuard guard(&system_->protected_set(), &file_system, &system_->facts());
+  CheckedTarget checked;
+  PathVerdict verdict = guard.Check(install_folder_, TargetKind::kInstallFolder, &checked);
   if (verdict == PathVerdict::kAllowed) {
-    CWin32FileSystem file_system;
-    CFolderTreeDeleter deleter(&file_system, progress_, &cancel_);
-    deleter.DeleteTree(folder);
-  } else {
-    const std::string trace = std::string("ZVUninst18: install folder not deleted, ") + PathVerdictName(verdict) +
-                              ": " + install_folder_ + "\n";
-    OutputDebugStringA(trace.c_str());
+    CFolderTreeDeleter deleter(&file_system, &system_->facts(), &system_->protected_set(), progress_, &cancel_);
+    verdict = LeftReason(deleter.DeleteTree(checked));
   }
+  if (verdict != PathVerdict::kAllowed) {
+    const char* reason = PathVerdictName(verdict);
+    const std::wstring trace = L"ZVUninst18: install folder left in place, " +
+                               std::wstring(reason, reason + std::strlen(reason)) + L": " + install_folder_ + L"\n";
+    OutputDebugStringW(trace.c_str());
+  }
+  left_reason_.store(verdict);
   DeleteEntryKeys(target_);
   SendMessageA(notify_window_, kCompletionMessage, 1, 0);
 }

@@ -1,65 +1,140 @@
 // Where the protected folders are on this system.
+//
+// This file sees the declarations of Windows Vista for the known-folder interfaces; it
+// reaches them through COM only, which fails on older systems, so the program still starts
+// there.
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
+#undef NTDDI_VERSION
+#define NTDDI_VERSION 0x06000000
+
 #include "protected_folders.h"
 
 #include <windows.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <userenv.h>
 
+#include "scoped_handle.h"
 #include "win32_file_system.h"
 
 namespace {
 
 typedef UINT(WINAPI* GetSystemWow64DirectoryWFn)(LPWSTR, UINT);
 
-void AddFolder(std::vector<std::wstring>* folders, const wchar_t* path) {
-  if (path != nullptr && *path != L'\0') folders->push_back(path);
+constexpr int kLastShellFolderId = 0x3f;  // the CSIDL values end below this
+constexpr DWORD kKnownFolderDontVerify = 0x00004000;
+
+// {4df0c730-df9d-4ae3-9153-aa6b82e9795a} and {8be2d872-86aa-4d47-b776-32cca40c7018}.
+const CLSID kKnownFolderManagerClass = {0x4df0c730, 0xdf9d, 0x4ae3, {0x91, 0x53, 0xaa, 0x6b, 0x82, 0xe9, 0x79, 0x5a}};
+const IID kKnownFolderManagerInterface = {0x8be2d872, 0x86aa, 0x4d47, {0xb7, 0x76, 0x32, 0xcc, 0xa4, 0x0c, 0x70, 0x18}};
+
+// COM on this thread for as long as the object lives, where it was not already there.
+class CScopedComApartment {
+ public:
+  CScopedComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~CScopedComApartment() {
+    if (initialised_) CoUninitialize();
+  }
+  CScopedComApartment(const CScopedComApartment&) = delete;
+  CScopedComApartment& operator=(const CScopedComApartment&) = delete;
+
+ private:
+  bool initialised_;
+};
+
+class CFolderList {
+ public:
+  void Add(const wchar_t* path, ProtectedScope scope = ProtectedScope::kFolderItself) {
+    if (path != nullptr && *path != L'\0') folders_.push_back(ProtectedFolder{path, scope});
+  }
+  // A call that fills a MAX_PATH buffer and returns the length.
+  template <typename Call>
+  void AddFrom(Call call, ProtectedScope scope = ProtectedScope::kFolderItself) {
+    wchar_t path[MAX_PATH + 1] = {};
+    const UINT length = call(path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) Add(path, scope);
+  }
+  void AddEnvironment(const wchar_t* name) {
+    AddFrom([name](wchar_t* path, UINT size) { return static_cast<UINT>(GetEnvironmentVariableW(name, path, size)); });
+  }
+  std::vector<ProtectedFolder> Take() { return std::move(folders_); }
+
+ private:
+  std::vector<ProtectedFolder> folders_;
+};
+
+void AddShellFolders(CFolderList* list) {
+  for (int id = 0; id <= kLastShellFolderId; ++id) {
+    wchar_t path[MAX_PATH] = {};
+    // Without CSIDL_FLAG_CREATE: a folder that does not exist is not made.
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path))) list->Add(path);
+  }
 }
 
-void AddShellFolder(std::vector<std::wstring>* folders, int csidl) {
-  wchar_t path[MAX_PATH];
-  if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) AddFolder(folders, path);
-}
-
-void AddEnvironmentFolder(std::vector<std::wstring>* folders, const wchar_t* name) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(name, path, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) AddFolder(folders, path);
+// Every folder the known-folder manager knows (Windows Vista and later): Downloads, Saved
+// Games, Links, the public folders and those that other programs registered.
+void AddKnownFolders(CFolderList* list) {
+  const CScopedComApartment apartment;
+  TScopedHandle<ComInterfaceTraits<IKnownFolderManager>> manager;
+  if (FAILED(CoCreateInstance(kKnownFolderManagerClass, nullptr, CLSCTX_INPROC_SERVER, kKnownFolderManagerInterface,
+                              reinterpret_cast<void**>(manager.Receive())))) {
+    return;
+  }
+  TScopedHandle<CoTaskMemoryTraits<KNOWNFOLDERID>> ids;
+  UINT count = 0;
+  if (FAILED(manager.Get()->GetFolderIds(ids.Receive(), &count)) || !ids.IsValid()) return;
+  for (UINT i = 0; i < count; ++i) {
+    TScopedHandle<ComInterfaceTraits<IKnownFolder>> folder;
+    if (FAILED(manager.Get()->GetFolder(ids.Get()[i], folder.Receive()))) continue;
+    TScopedHandle<CoTaskMemoryTraits<wchar_t>> path;
+    if (SUCCEEDED(folder.Get()->GetPath(kKnownFolderDontVerify, path.Receive()))) list->Add(path.Get());
+  }
 }
 
 }  // namespace
 
-std::vector<std::wstring> ProtectedFolders() {
-  std::vector<std::wstring> folders;
-  wchar_t path[MAX_PATH];
-  UINT length = GetWindowsDirectoryW(path, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) AddFolder(&folders, path);
-  length = GetSystemDirectoryW(path, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) AddFolder(&folders, path);
+std::vector<ProtectedFolder> ProtectedFolders() {
+  CFolderList list;
+  list.AddFrom(GetWindowsDirectoryW, ProtectedScope::kWholeTree);
+  list.AddFrom(GetSystemWindowsDirectoryW, ProtectedScope::kWholeTree);
+  list.AddFrom([](wchar_t* path, UINT) {
+    return SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_WINDOWS, nullptr, SHGFP_TYPE_CURRENT, path))
+               ? static_cast<UINT>(wcslen(path))
+               : 0u;
+  }, ProtectedScope::kWholeTree);
+  list.AddFrom(GetSystemDirectoryW);
   // Present on 64-bit systems only.
   const auto wow64 = reinterpret_cast<GetSystemWow64DirectoryWFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetSystemWow64DirectoryW")));
-  if (wow64 != nullptr) {
-    length = wow64(path, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) AddFolder(&folders, path);
+  if (wow64 != nullptr) list.AddFrom(wow64);
+  list.AddFrom([](wchar_t* path, UINT size) { return static_cast<UINT>(GetTempPathW(size, path)); });
+  for (auto profile_call : {GetProfilesDirectoryW, GetDefaultUserProfileDirectoryW, GetAllUsersProfileDirectoryW}) {
+    list.AddFrom([profile_call](wchar_t* path, UINT size) {
+      DWORD length = size;
+      return profile_call(path, &length) ? static_cast<UINT>(wcslen(path)) : 0u;
+    });
   }
+  // A 32-bit program on a 64-bit system is told the 32-bit program-files folders; the native
+  // ones are in the environment, with the profile folders.
+  for (const wchar_t* name : {L"ProgramW6432", L"CommonProgramW6432", L"ProgramFiles", L"ProgramFiles(x86)",
+                              L"CommonProgramFiles", L"USERPROFILE", L"ALLUSERSPROFILE", L"PUBLIC", L"ProgramData",
+                              L"APPDATA", L"LOCALAPPDATA"}) {
+    list.AddEnvironment(name);
+  }
+  AddShellFolders(&list);
+  AddKnownFolders(&list);
+  return list.Take();
+}
 
-  AddShellFolder(&folders, CSIDL_WINDOWS);
-  AddShellFolder(&folders, CSIDL_SYSTEM);
-  AddShellFolder(&folders, CSIDL_PROGRAM_FILES);
-  AddShellFolder(&folders, CSIDL_PROGRAM_FILES_COMMON);
-  AddShellFolder(&folders, CSIDL_PROGRAM_FILESX86);
-  AddShellFolder(&folders, CSIDL_PROGRAM_FILES_COMMONX86);
-  AddShellFolder(&folders, CSIDL_PROFILE);
-  // A 32-bit program on a 64-bit system is told the 32-bit program-files folder above; the
-  // native ones are in the environment.
-  AddEnvironmentFolder(&folders, L"ProgramW6432");
-  AddEnvironmentFolder(&folders, L"CommonProgramW6432");
-  AddEnvironmentFolder(&folders, L"ProgramFiles");
-  AddEnvironmentFolder(&folders, L"USERPROFILE");
-
-  DWORD size = MAX_PATH;
-  if (GetProfilesDirectoryW(path, &size)) AddFolder(&folders, path);
-  return folders;
+CWin32PathFacts::CWin32PathFacts() {
+  for (COMPUTER_NAME_FORMAT format : {ComputerNameNetBIOS, ComputerNameDnsHostname, ComputerNameDnsFullyQualified,
+                                      ComputerNamePhysicalNetBIOS, ComputerNamePhysicalDnsHostname,
+                                      ComputerNamePhysicalDnsFullyQualified}) {
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (GetComputerNameExW(format, name, &size) && size > 0) own_names_.push_back(UpperCase(name));
+  }
 }
 
 std::wstring CWin32PathFacts::UpperCase(const std::wstring& text) const {
@@ -80,4 +155,17 @@ std::wstring CWin32PathFacts::LongForm(const std::wstring& path) const {
   if (long_form.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + long_form.substr(8);
   if (long_form.compare(0, 4, L"\\\\?\\") == 0) return long_form.substr(4);
   return long_form;
+}
+
+bool CWin32PathFacts::IsThisComputer(const std::wstring& host) const {
+  const std::wstring upper = UpperCase(host);
+  for (const std::wstring& name : own_names_) {
+    if (upper == name) return true;
+  }
+  return false;
+}
+
+CSystemFolders::CSystemFolders() {
+  CWin32FileSystem file_system;
+  protected_set_.reset(new CProtectedSet(ProtectedFolders(), &file_system, &facts_));
 }

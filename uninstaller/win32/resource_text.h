@@ -7,3 +7,5 @@
 
 // The string resource id as ANSI text; empty when it is missing.
 std::string LoadResourceText(HINSTANCE instance, UINT id);
+// The same as wide text.
+std::wstring LoadResourceTextW(HINSTANCE instance, UINT id);

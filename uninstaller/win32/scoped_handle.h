@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 template <typename Traits>
 class TScopedHandle {
@@ -55,6 +56,12 @@ struct KernelHandleTraits {  // threads, processes, events: null when absent
   static void Close(Handle handle) { CloseHandle(handle); }
 };
 
+struct FileHandleTraits {  // files: INVALID_HANDLE_VALUE when absent
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { CloseHandle(handle); }
+};
+
 struct FindHandleTraits {
   using Handle = HANDLE;
   static Handle Invalid() { return INVALID_HANDLE_VALUE; }
@@ -73,7 +80,22 @@ struct BitmapTraits {
   static void Close(Handle handle) { DeleteObject(handle); }
 };
 
+template <typename Interface>
+struct ComInterfaceTraits {  // a COM reference: released
+  using Handle = Interface*;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { handle->Release(); }
+};
+
+template <typename Data>
+struct CoTaskMemoryTraits {  // memory a COM call returned
+  using Handle = Data*;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { CoTaskMemFree(handle); }
+};
+
 using CScopedKernelHandle = TScopedHandle<KernelHandleTraits>;
+using CScopedFileHandle = TScopedHandle<FileHandleTraits>;
 using CScopedFindHandle = TScopedHandle<FindHandleTraits>;
 using CScopedRegKey = TScopedHandle<RegKeyTraits>;
 using CScopedBitmap = TScopedHandle<BitmapTraits>;

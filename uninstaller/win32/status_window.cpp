@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "deletion_worker.h"
 #include "resource_text.h"
 #include "uninstall_texts.h"
@@ -10,12 +12,36 @@
 
 const char kWindowClassName[] = "ZarvoUninstaller";
 
+namespace {
+
+UINT ReasonTextId(PathVerdict reason) {
+  switch (reason) {
+    case PathVerdict::kNotAbsolute: return IDS_REASON_NOT_ABSOLUTE;
+    case PathVerdict::kTooShort:
+    case PathVerdict::kVolumeRoot: return IDS_REASON_VOLUME_ROOT;
+    case PathVerdict::kInvalidCharacter: return IDS_REASON_INVALID_CHARACTER;
+    case PathVerdict::kStreamName: return IDS_REASON_STREAM_NAME;
+    case PathVerdict::kTrailingDotOrBlank: return IDS_REASON_TRAILING_DOT_OR_BLANK;
+    case PathVerdict::kLocalShare: return IDS_REASON_LOCAL_SHARE;
+    case PathVerdict::kInsideWindows: return IDS_REASON_INSIDE_WINDOWS;
+    case PathVerdict::kProtectedFolder: return IDS_REASON_PROTECTED_FOLDER;
+    case PathVerdict::kChanged: return IDS_REASON_CHANGED;
+    case PathVerdict::kAllowed:
+    case PathVerdict::kUnproven:
+    case PathVerdict::kNotAShortcut: break;
+  }
+  return IDS_REASON_UNPROVEN;
+}
+
+}  // namespace
+
 CStatusWindow::CStatusWindow(HINSTANCE instance) : instance_(instance) {}
 
 CStatusWindow::~CStatusWindow() { Destroy(); }
 
-bool CStatusWindow::StartDeletion(const UninstallTarget& target, const std::string& install_folder) {
-  worker_.reset(new CDeletionWorker(target, install_folder, this, window_));
+bool CStatusWindow::StartDeletion(const UninstallTarget& target, const std::wstring& install_folder,
+                                  std::shared_ptr<const CSystemFolders> system) {
+  worker_.reset(new CDeletionWorker(target, install_folder, std::move(system), this, window_));
   return worker_->Start();
 }
 
@@ -83,8 +109,8 @@ void CStatusWindow::SetTitle(const std::string& title) { SetWindowTextA(window_,
 
 void CStatusWindow::SetItemLabel(const std::string& text) { SetDlgItemTextA(dialog_, IDC_ITEM_LABEL, text.c_str()); }
 
-void CStatusWindow::SetFolderLabel(const std::string& text) {
-  SetDlgItemTextA(dialog_, IDC_FOLDER_LABEL, text.c_str());
+void CStatusWindow::SetFolderLabel(const std::wstring& text) {
+  SetDlgItemTextW(dialog_, IDC_FOLDER_LABEL, text.c_str());
 }
 
 void CStatusWindow::SetRange(uint32_t upper) {
@@ -133,10 +159,22 @@ LRESULT CStatusWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
 }
 
 void CStatusWindow::OnCompletion() {
+  if (worker_ && worker_->left_reason() != PathVerdict::kAllowed) {
+    ShowFolderLeft(worker_->left_reason(), worker_->install_folder());
+    PostQuitMessage(0);
+    return;
+  }
   const std::string text = LoadResourceText(instance_, IDS_REMOVE_COMPLETE);
   const std::string caption = LoadResourceText(instance_, IDS_REMOVE_COMPLETE_CAPTION);
   MessageBoxA(window_, text.c_str(), caption.c_str(), MB_OK);
   PostQuitMessage(0);
+}
+
+void CStatusWindow::ShowFolderLeft(PathVerdict reason, const std::wstring& folder) {
+  const std::wstring text = FormatTwoArguments(LoadResourceTextW(instance_, IDS_FOLDER_LEFT), folder,
+                                               LoadResourceTextW(instance_, ReasonTextId(reason)));
+  const std::wstring caption = LoadResourceTextW(instance_, IDS_FOLDER_LEFT_CAPTION);
+  MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void CStatusWindow::OnDestroy() {

@@ -4,7 +4,9 @@
 //
 // Threading: created and run on the main thread. The deletion worker calls the progress
 // operations; they are window calls that the main thread serves. The worker ends with the
-// completion message (kCompletionMessage), which it sends and so waits for.
+// completion message (kCompletionMessage, the first user message plus 10), which it sends and
+// so waits for. The message then says either that the game was removed, or which folder
+// was left in place and why.
 #pragma once
 
 #include <windows.h>
@@ -13,13 +15,15 @@
 #include <string>
 
 #include "folder_tree_deleter.h"
+#include "path_rules.h"
 #include "scoped_handle.h"
 #include "uninstall_command.h"
 
 class CDeletionWorker;
+class CSystemFolders;
 
 extern const char kWindowClassName[];  // "ZarvoUninstaller"
-constexpr UINT kCompletionMessage = WM_APP + 10;
+constexpr UINT kCompletionMessage = WM_USER + 10;  // 1034
 
 class CStatusWindow : public IDeletionProgress {
  public:
@@ -34,13 +38,15 @@ class CStatusWindow : public IDeletionProgress {
   void Destroy();
   HWND handle() const { return window_; }
 
-  // Starts the deletion worker for the game's install folder ("DestDir" text). The window
-  // owns it and stops it when it is destroyed.
-  bool StartDeletion(const UninstallTarget& target, const std::string& install_folder);
+  // Starts the deletion worker for the game's install folder ("DestDir" text), with the
+  // system's folders when they are already learnt. The window owns the worker and stops it
+  // when it is destroyed.
+  bool StartDeletion(const UninstallTarget& target, const std::wstring& install_folder,
+                     std::shared_ptr<const CSystemFolders> system);
 
   void SetTitle(const std::string& title);
   void SetItemLabel(const std::string& text);
-  void SetFolderLabel(const std::string& text);
+  void SetFolderLabel(const std::wstring& text);
 
   // IDeletionProgress.
   void SetRange(uint32_t upper) override;
@@ -54,6 +60,8 @@ class CStatusWindow : public IDeletionProgress {
   void FitToDialog(int show_command);
   void FitBanner(HWND dialog);
   void OnCompletion();
+  // Says which folder was left in place and why.
+  void ShowFolderLeft(PathVerdict reason, const std::wstring& folder);
   void OnDestroy();
 
   HINSTANCE instance_;

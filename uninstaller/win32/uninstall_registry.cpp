@@ -26,6 +26,15 @@ bool ReadRegistryText(HKEY key, const char* name, char* buffer, size_t capacity)
   return false;
 }
 
+bool ReadRegistryWideText(HKEY key, const wchar_t* name, wchar_t* buffer, size_t capacity) {
+  DWORD type = 0;
+  DWORD size = static_cast<DWORD>(capacity * sizeof(wchar_t));
+  const LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  if (result == ERROR_SUCCESS && AcceptRegistryWideText(type, buffer, capacity, size)) return true;
+  if (capacity > 0) buffer[0] = L'\0';
+  return false;
+}
+
 bool DeleteUninstallKey(const UninstallTarget& target) {
   return RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKeyPath(target).c_str()) == ERROR_SUCCESS;
 }

@@ -19,6 +19,8 @@ bool OpenUninstallKey(const UninstallTarget& target, CScopedRegKey* key);
 // Reads a text value into buffer (capacity bytes) by the rules of uninstall_entry.h. On
 // failure buffer holds the empty text.
 bool ReadRegistryText(HKEY key, const char* name, char* buffer, size_t capacity);
+// The same as wide text (capacity in characters), for paths.
+bool ReadRegistryWideText(HKEY key, const wchar_t* name, wchar_t* buffer, size_t capacity);
 
 // Deletes the "Uninstall" key, and only when that worked the game's key too. A key that
 // still has subkeys stays. True when both went.

@@ -3,9 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "folder_tree_deleter.h"
 #include "install_path_guard.h"
+#include "protected_folders.h"
+#include "protected_set.h"
 #include "resource_text.h"
 #include "status_window.h"
 #include "uninstall_command.h"
@@ -13,6 +19,7 @@
 #include "uninstall_registry.h"
 #include "uninstall_texts.h"
 #include "uninstaller_resources.h"
+#include "win32_file_system.h"
 
 namespace {
 
@@ -26,20 +33,39 @@ void OfferToRemoveListEntry(HINSTANCE instance, const UninstallTarget& target) {
   if (MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO) == IDYES) DeleteUninstallKey(target);
 }
 
-// Deletes the shortcut or icon file the installer named. Only an absolute path is taken: a
-// relative one would name a file in whatever folder the program was started from.
-void DeleteIconFile(const char* path) {
-  if (std::string(path).size() <= 3) return;
-  wchar_t wide[kIconPathCapacity];
-  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kIconPathCapacity) == 0) return;
-  std::wstring normalized;
-  if (!NormalizeAbsolutePath(wide, &normalized)) return;
-  DeleteFileA(path);
+// A single file deletion shows nothing.
+class CSilentProgress : public IDeletionProgress {
+ public:
+  void SetRange(uint32_t) override {}
+  void SetPosition(uint32_t) override {}
+  void ShowFileName(const std::wstring&) override {}
+};
+
+// Deletes the shortcut or icon file the installer named, when the guard allows it: an
+// absolute path to an existing shortcut or icon file outside the Windows folder. Exactly
+// the file checked goes, or nothing.
+void DeleteIconFile(const std::wstring& path, const CSystemFolders& system) {
+  CWin32FileSystem file_system;
+  const CInstallPathGuard guard(&system.protected_set(), &file_system, &system.facts());
+  CheckedTarget checked;
+  const PathVerdict verdict = guard.Check(path, TargetKind::kIconFile, &checked);
+  if (verdict != PathVerdict::kAllowed) {
+    const char* reason = PathVerdictName(verdict);
+    const std::wstring trace = L"ZVUninst18: icon file left in place, " +
+                               std::wstring(reason, reason + std::strlen(reason)) + L": " + path + L"\n";
+    OutputDebugStringW(trace.c_str());
+    return;
+  }
+  CSilentProgress progress;
+  const std::atomic<bool> never_cancelled{false};
+  CFolderTreeDeleter deleter(&file_system, &system.facts(), &system.protected_set(), &progress, &never_cancelled);
+  deleter.DeleteSingleFile(checked);  // a failure is ignored
 }
 
 struct LoadedEntry {
-  char install_folder[kInstallFolderCapacity];
+  wchar_t install_folder[kInstallFolderCapacity];
   char display_name[kDisplayNameCapacity];
+  std::shared_ptr<const CSystemFolders> system;  // learnt here when the icon file needed it
 };
 
 // Reads the entry and shows it; false when the program has to end here.
@@ -50,16 +76,19 @@ bool LoadEntry(HINSTANCE instance, const UninstallTarget& target, CStatusWindow*
       OfferToRemoveListEntry(instance, target);
       return false;
     }
-    ReadRegistryText(game_key.Get(), kDestDirValue, entry->install_folder, sizeof(entry->install_folder));
+    ReadRegistryWideText(game_key.Get(), kDestDirValue, entry->install_folder, kInstallFolderCapacity);
   }
-  if (entry->install_folder[0] == '\0') return false;
+  if (entry->install_folder[0] == L'\0') return false;
 
   entry->display_name[0] = '\0';
   CScopedRegKey uninstall_key;
   if (OpenUninstallKey(target, &uninstall_key)) {
     ReadRegistryText(uninstall_key.Get(), kDisplayNameValue, entry->display_name, sizeof(entry->display_name));
-    char icon_path[kIconPathCapacity];
-    if (ReadRegistryText(uninstall_key.Get(), kIconPathValue, icon_path, sizeof(icon_path))) DeleteIconFile(icon_path);
+    wchar_t icon_path[kIconPathCapacity];
+    if (ReadRegistryWideText(uninstall_key.Get(), kIconPathValue, icon_path, kIconPathCapacity)) {
+      entry->system = std::make_shared<const CSystemFolders>();
+      DeleteIconFile(icon_path, *entry->system);
+    }
     uninstall_key.Close();
   }
   window->SetItemLabel(entry->display_name);
@@ -97,7 +126,7 @@ void RunUninstaller(HINSTANCE instance, int show_command) {
     return;
   }
   // Without a worker the window could never end, so the program ends with nothing deleted.
-  if (!window.StartDeletion(target, entry.install_folder)) return;
+  if (!window.StartDeletion(target, entry.install_folder, entry.system)) return;
   RunMessageLoop();
 }
 

@@ -11,29 +11,10 @@
 
 #include "e2e_support.h"
 #include "ui_driver_client.h"
+#include "uninstaller_fixture.h"
 
 namespace zve2e {
 namespace {
-
-// The program's texts (UTF-8 here; the program shows them in the Korean code page).
-const std::string kConfirmText = u8"프로그램이 설치된 폴더 내의 모든 파일이 삭제됩니다. 정말로 제거하시겠습니까?";
-const std::string kDeletingLabel = u8"파일을 삭제합니다.";
-const std::string kNotFoundCaption = u8"프로그램 삭제 오류";
-const std::string kSearchingLabel = u8"항목을 검색 중입니다..";
-const std::string kDoneText = u8"게임 삭제를 성공적으로 완료 하셨습니다.";
-const std::string kDoneCaption = u8"게임이 삭제 되었습니다.";
-const std::string kTitleSuffix = u8" 삭제";
-const std::string kMainClass = "ZarvoUninstaller";
-
-std::string NotFoundText(const std::string& game) {
-  return "'" + game + u8"'항목을 시스템에서 찾지 못 했습니다.\n 프로그램 추가/삭제 항목만 삭제가 가능합니다.\n 삭제 하시겠습니까?";
-}
-
-enum ControlId { kProgress = 1000, kFileLabel = 1001, kFolderLabel = 1002, kItemLabel = 1003 };
-
-constexpr DWORD kExitTimeoutMs = 30000;
-
-std::string Describe(const UiWindow& window) { return "helper said:\n" + window.output; }
 
 // A registry value of the test's own session, set for as long as this object lives.
 class CWineSetting {
@@ -53,99 +34,6 @@ class CWineSetting {
  private:
   std::string key_, name_;
   bool active_;
-};
-
-class UninstallerE2ETest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int counter = 0;
-    suffix_ = std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
-    game_ = "E2EGame" + suffix_;
-    ASSERT_TRUE(PathExists(Narrow(OwnDirectory()) + "ZVUninst18.exe"));
-    ASSERT_TRUE(PathExists(Narrow(OwnDirectory()) + "zv_uidriver.exe"));
-  }
-
-  void TearDown() override {
-    uninstaller_.Terminate();
-    for (const std::string& key : written_keys_) RegDeleteTree(key);
-  }
-
-  static std::string GameKey(const std::string& publisher, const std::string& game) {
-    return "HKLM\\Software\\" + publisher + "\\" + game;
-  }
-  static std::string UninstallKey(const std::string& publisher, const std::string& game) {
-    return "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + publisher + " " + game;
-  }
-  static bool KeyExists(const std::string& key) { return LocalMachineKeyExists(key.substr(5)); }
-
-  void WriteString(const std::string& key, const std::string& name, const std::string& value,
-                   const char* type = "REG_SZ") {
-    written_keys_.push_back(key);
-    ASSERT_TRUE(RegAddString(key, name, value, type)) << key << " " << name;
-  }
-  void WriteGameKey(const std::string& publisher, const std::string& game, const std::string& install_folder) {
-    WriteString(GameKey(publisher, game), "DestDir", install_folder);
-  }
-  void WriteUninstallKey(const std::string& publisher, const std::string& game, const std::string& display_name,
-                         const std::string& icon_path = std::string()) {
-    WriteString(UninstallKey(publisher, game), "DisplayName", display_name);
-    if (!icon_path.empty()) WriteString(UninstallKey(publisher, game), "GameURLIcon", icon_path);
-  }
-
-  // An install tree of eight entries in scratch_ below relative; returns its file names.
-  std::vector<std::string> MakeInstallTree(const std::string& relative) {
-    EXPECT_TRUE(scratch_.MakeFile(relative + "\\game.exe"));
-    EXPECT_TRUE(scratch_.MakeFile(relative + "\\readme & notes.txt"));
-    EXPECT_TRUE(scratch_.MakeFile(relative + "\\data\\a.pak"));
-    EXPECT_TRUE(scratch_.MakeFile(relative + "\\data\\b.pak", "locked", FILE_ATTRIBUTE_READONLY));
-    EXPECT_TRUE(scratch_.MakeFile(relative + "\\data\\maps\\m1.map"));
-    EXPECT_TRUE(scratch_.MakeFolder(relative + "\\empty"));
-    EXPECT_NE(AttributesOf(scratch_.Path(relative + "\\data\\b.pak")) & FILE_ATTRIBUTE_READONLY, 0u);
-    return {"game.exe", "readme & notes.txt", "a.pak", "b.pak", "m1.map"};
-  }
-  static constexpr long kInstallTreeEntries = 8;
-
-  void Start(const std::string& arguments, const std::string& directory = std::string()) {
-    const std::wstring command = QuoteArgument(OwnDirectory() + L"ZVUninst18.exe") + L" " + Widen(arguments);
-    ASSERT_TRUE(uninstaller_.Start(command, Widen(directory)));
-    ui_ = CUiDriver(uninstaller_.pid());
-  }
-
-  long WaitForExit() { return uninstaller_.Wait(kExitTimeoutMs); }
-
-  // Reads the confirmation box and the main window behind it.
-  void ExpectConfirmation(const std::string& title, const std::string& window_title,
-                          const std::string& install_folder) {
-    const UiWindow box = ui_.ReadDialog(title);
-    ASSERT_TRUE(box.found()) << Describe(box);
-    EXPECT_EQ(box.StaticTexts(), std::vector<std::string>{kConfirmText});
-    const UiWindow main = ui_.Read(kMainClass, nullptr);
-    ASSERT_TRUE(main.found()) << Describe(main);
-    EXPECT_EQ(main.title, window_title);
-    EXPECT_EQ(main.Text(kItemLabel), kDeletingLabel);
-    EXPECT_EQ(main.Text(kFolderLabel), install_folder);
-    EXPECT_EQ(main.Text(kFileLabel), kSearchingLabel);
-  }
-
-  // Waits for the completion box, reads the main window behind it, confirms, and checks the
-  // program ends with 0. Returns the main window as it was.
-  UiWindow FinishAtCompletion() {
-    const UiWindow box = ui_.ReadDialog(kDoneCaption, 60000);
-    EXPECT_TRUE(box.found()) << Describe(box);
-    EXPECT_EQ(box.StaticTexts(), std::vector<std::string>{kDoneText});
-    const UiWindow main = ui_.Read(kMainClass, nullptr);
-    EXPECT_TRUE(main.found()) << Describe(main);
-    EXPECT_EQ(ui_.Press(kDoneCaption, "ok"), 0);
-    EXPECT_EQ(WaitForExit(), 0);
-    return main;
-  }
-
-  std::string suffix_;
-  std::string game_;
-  CScratchFolder scratch_{"zv_uninst_e2e"};
-  CChildProcess uninstaller_;
-  CUiDriver ui_{0};
-  std::vector<std::string> written_keys_;
 };
 
 TEST_F(UninstallerE2ETest, RemovesAGameNamedWithoutPublisherWithProgress) {
@@ -414,7 +302,25 @@ TEST_F(UninstallerE2ETest, DeletesEntriesBeyondTheClassicPathLimit) {
   EXPECT_FALSE(scratch_.Exists("game")) << "left: " << testing::PrintToString(ListTree(scratch_.Path("game")));
 }
 
-// Relative paths would name whatever lies below the folder the program was started in.
+// The program list may start the program in the game's folder, which is then its current
+// folder: the tree is emptied all the same.
+TEST_F(UninstallerE2ETest, EmptiesTheFolderItWasStartedIn) {
+  MakeInstallTree("game");
+  WriteGameKey("Zarvo", game_, scratch_.Path("game"));
+  WriteUninstallKey("Zarvo", game_, "Current Game");
+
+  Start("UNINSTALL=" + game_, scratch_.Path("game"));
+  ExpectConfirmation(game_ + " Uninstaller", "Current Game" + kTitleSuffix, scratch_.Path("game"));
+  ASSERT_EQ(ui_.Press(game_ + " Uninstaller", "yes"), 0);
+  const UiWindow main = FinishAtCompletion();
+
+  ASSERT_NE(main.Progress(), nullptr);
+  EXPECT_EQ(main.Progress()->position, kInstallTreeEntries);
+  EXPECT_TRUE(ListTree(scratch_.Path("game")).empty()) << testing::PrintToString(ListTree(scratch_.Path("game")));
+}
+
+// Relative paths would name whatever lies below the folder the program was started in; the
+// program says so rather than report the game removed.
 TEST_F(UninstallerE2ETest, LeavesRelativePathsAloneButRemovesTheEntry) {
   MakeInstallTree("relgame");
   ASSERT_TRUE(scratch_.MakeFile("relicon.lnk"));
@@ -424,7 +330,8 @@ TEST_F(UninstallerE2ETest, LeavesRelativePathsAloneButRemovesTheEntry) {
   Start("UNINSTALL=" + game_, scratch_.Path());
   ExpectConfirmation(game_ + " Uninstaller", "Relative Game" + kTitleSuffix, "relgame");
   ASSERT_EQ(ui_.Press(game_ + " Uninstaller", "yes"), 0);
-  const UiWindow main = FinishAtCompletion();
+  UiWindow main;
+  AcceptFolderLeft("relgame", kReasonNotAbsolute, &main);
 
   EXPECT_EQ(ListTree(scratch_.Path("relgame")).size(), static_cast<size_t>(kInstallTreeEntries));
   EXPECT_TRUE(scratch_.Exists("relicon.lnk"));
