@@ -352,12 +352,16 @@ void RemoveTree(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
   const std::wstring extended = Extended(path);
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    // Wine cannot remove a folder link from a program; the host can. The link's host path
-    // is built from its folder's, since asking for the link's own would follow it.
-    const size_t slash = path.find_last_of('\\');
-    if (!RemoveDirectoryW(extended.c_str()) && CHostShell::Available()) {
+    // Under Wine a folder link is removed on the host: Wine's own calls follow it and would
+    // remove the folder it points to once that is empty. The link's host path is built from
+    // its folder's, since asking for the link's own would follow it. On Windows the system
+    // removes a link as a link.
+    if (CHostShell::Available()) {
+      const size_t slash = path.find_last_of('\\');
       CHostShell::Run("rm -f " + CHostShell::Quote(CHostShell::UnixPath(path.substr(0, slash)) + "/" +
                                                    path.substr(slash + 1)));
+    } else {
+      RemoveDirectoryW(extended.c_str());
     }
     return;
   }
