@@ -90,19 +90,10 @@ class FetchBehaviourTest : public testing::TestWithParam<Behaviour> {
     const Behaviour& b = GetParam();
     ASSERT_EQ(expected.open, fetcher.Open(Url().c_str(), b.offset)) << Url();
     if (expected.open != ZVFR_SUCCESS) return;
-    std::vector<char> piece(8192);
-    int64_t total = 0;
-    ZVFetchResult read = ZVFR_SUCCESS;
-    for (;;) {
-      uint32_t received = 0;
-      read = fetcher.Read(piece.data(), static_cast<uint32_t>(piece.size()), &received);
-      ASSERT_EQ(received, FirstPatternMismatch(piece.data(), received, static_cast<uint64_t>(b.offset + total)))
-          << "body differs after " << total << " bytes";
-      total += received;
-      if (read != ZVFR_SUCCESS || received < piece.size()) break;
-    }
-    EXPECT_EQ(expected.bytes, total);
-    EXPECT_EQ(expected.read, read);
+    const zvnettest::BodyRead body = zvnettest::ReadPatternBody(fetcher, b.offset);
+    EXPECT_EQ(body.fault, "");
+    EXPECT_EQ(expected.bytes, body.total);
+    EXPECT_EQ(expected.read, body.last);
   }
 };
 

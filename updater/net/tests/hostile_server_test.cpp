@@ -91,20 +91,10 @@ class HostileServerTest : public testing::TestWithParam<HostileCase> {
     fetcher.SetBodyLimit(kSize - c.offset);
     ASSERT_EQ(expected.open, fetcher.Open(Url(kSize).c_str(), c.offset));
     if (expected.open != ZVFR_SUCCESS) return;
-    std::vector<char> piece(8192);
-    int64_t total = 0;
-    ZVFetchResult read = ZVFR_SUCCESS;
-    for (;;) {
-      uint32_t received = 0;
-      read = fetcher.Read(piece.data(), static_cast<uint32_t>(piece.size()), &received);
-      ASSERT_EQ(received, FirstPatternMismatch(piece.data(), received, static_cast<uint64_t>(c.offset + total)))
-          << "wrong bytes after " << total;
-      total += received;
-      ASSERT_LE(total, kSize - c.offset) << "read past the body limit";
-      if (read != ZVFR_SUCCESS || received < piece.size()) break;
-    }
-    EXPECT_EQ(expected.bytes, total);
-    EXPECT_EQ(expected.read, read);
+    const zvnettest::BodyRead body = zvnettest::ReadPatternBody(fetcher, c.offset, kSize - c.offset);
+    EXPECT_EQ(body.fault, "");
+    EXPECT_EQ(expected.bytes, body.total);
+    EXPECT_EQ(expected.read, body.last);
   }
 };
 

@@ -103,6 +103,27 @@ size_t FirstPatternMismatch(const void* data, size_t size, uint64_t offset) {
   return size;
 }
 
+BodyRead ReadPatternBody(IZVGetHTTP& fetcher, int64_t offset, int64_t limit) {
+  BodyRead body;
+  std::vector<char> piece(8192);
+  for (;;) {
+    uint32_t received = 0;
+    body.last = fetcher.Read(piece.data(), static_cast<uint32_t>(piece.size()), &received);
+    const size_t good = FirstPatternMismatch(piece.data(), received, static_cast<uint64_t>(offset + body.total));
+    if (good != received) {
+      body.fault = "wrong bytes after " + std::to_string(body.total + static_cast<int64_t>(good));
+      body.total += static_cast<int64_t>(good);
+      return body;
+    }
+    body.total += received;
+    if (limit >= 0 && body.total > limit) {
+      body.fault = "read past the body limit: " + std::to_string(body.total);
+      return body;
+    }
+    if (body.last != ZVFR_SUCCESS || received < piece.size()) return body;
+  }
+}
+
 std::vector<LoggedRequest> FaultLog(const std::string& prefix) {
   std::vector<LoggedRequest> requests;
   ZVInitSocketLibrary();

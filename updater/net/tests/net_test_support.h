@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "http_fetcher.h"
+
 namespace zvnettest {
 
 struct TestServers {
@@ -31,6 +33,18 @@ std::string UniquePrefix();
 uint8_t PatternByte(uint64_t offset);
 // The index of the first byte of data that differs from the pattern at offset, or size.
 size_t FirstPatternMismatch(const void* data, size_t size, uint64_t offset);
+
+// What a fetcher's body read gave: the last read's result, the bytes that arrived, and, when
+// something was wrong with them, what.
+struct BodyRead {
+  ZVFetchResult last = ZVFR_SUCCESS;
+  int64_t total = 0;
+  std::string fault;  // empty when every byte was the pattern's and within the limit
+};
+// Reads an opened fetcher's body in 8 KiB pieces until a short piece or a failed read,
+// checking each byte against the pattern from offset; stops at the first wrong byte, or once
+// more than limit bytes arrived (a negative limit: none).
+BodyRead ReadPatternBody(IZVGetHTTP& fetcher, int64_t offset, int64_t limit = -1);
 
 struct LoggedRequest {
   std::string head;  // request line and headers as the server received them
