@@ -56,14 +56,17 @@ TEST_F(UpdateWizardTest, CurrentRunWizardStartsWithEveryParameterAndNothingIsFet
   const RequestList requests = mark.WaitFor([&](const RequestList& r) {
     return HasRequest(r, HostOf(site.script_url), PathOf(site.script_url));
   });
+  ASSERT_TRUE(HasRequest(requests, HostOf(site.script_url), PathOf(site.script_url)));
   EXPECT_FALSE(HasRequest(requests, site.wizard_host, site.wizard_path)) << "no archive request";
   for (const LoggedRequest& request : RequestsTo(requests, HostOf(site.script_url))) {
     if (request.Path() != PathOf(site.script_url)) continue;
-    for (const char* cookie : {"SSOValidate", "zarvo", "CPUInfo"}) {
-      const char* param = std::string(cookie) == "SSOValidate" ? "AuthCookie"
-                          : std::string(cookie) == "zarvo"     ? "DataCookie"
-                                                               : "CpCookie";
-      const std::string expected = std::string(cookie) + "=" + ParamValue(params, param);
+    // Each cookie carries the value of its parameter.
+    const struct {
+      const char* cookie;
+      const char* param;
+    } cookies[] = {{"SSOValidate", "AuthCookie"}, {"zarvo", "DataCookie"}, {"CPUInfo", "CpCookie"}};
+    for (const auto& c : cookies) {
+      const std::string expected = std::string(c.cookie) + "=" + ParamValue(params, c.param);
       EXPECT_NE(request.cookie.find(expected), std::string::npos) << request.cookie;
     }
   }

@@ -86,10 +86,6 @@ UiWindow CUpdateWizardTest::WaitForDialog(DWORD timeout_ms) { return ui_->ReadDi
 
 long CUpdateWizardTest::WaitForEnd(DWORD timeout_ms) { return run_->WaitForProgram(timeout_ms); }
 
-bool CUpdateWizardTest::HasWindows() const {
-  return ui_->Read("#32770", nullptr, 0).found();
-}
-
 ::testing::AssertionResult RunWizardIs(FakeWizardVariant variant) {
   if (SameFileBytes(RunWizardPath(), FakeWizardFile(variant))) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << RunWizardPath() << " is not " << FakeWizardFile(variant);

@@ -52,8 +52,6 @@ class CUpdateWizardTest : public ::testing::Test {
   UiWindow WaitForDialog(DWORD timeout_ms = 30000);
   // Waits for the program's end; its exit code, or -1 when it still runs.
   long WaitForEnd(DWORD timeout_ms = kRunTimeoutMs);
-  // The program's visible windows now (message boxes and the dialog are all of class #32770).
-  bool HasWindows() const;
 
   // The runs of the fake run wizard that the program started, once `count` of them have
   // logged and ended (or the time-out passed). The run wizard is a process of its own that
