@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "code_pages.h"
 #include "file_hash_info.h"
 #include "hash_decrypt.h"
 #include "hash_info_list.h"
@@ -19,6 +20,7 @@
 #include "updater_resources.h"
 #include "wizard_archive.h"
 #include "wizard_version.h"
+#include "code_pages.h"
 #include "wizard_version_text.h"
 #include "zip_archive.h"
 

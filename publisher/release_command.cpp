@@ -4,6 +4,7 @@
 #include "command_options.h"
 #include "publish_commands.h"
 #include "publish_defaults.h"
+#include "code_pages.h"
 #include "publish_exit.h"
 #include "release_writer.h"
 

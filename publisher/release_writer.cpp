@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "code_pages.h"
 #include "hash_decrypt.h"
 #include "hash_info_list.h"
 #include "portal_config.h"

@@ -18,9 +18,3 @@ struct WizardVersionText {
 // texts, or when the text can never compare equal to any script's version (dots in it,
 // characters outside CP949).
 bool ReadWizardVersion(const std::string& executable, WizardVersionText* version, std::string* error);
-
-// UTF-16 or UTF-8 text in CP949; false when a character has no CP949 form.
-bool Utf16ToCp949(const std::u16string& text, std::string* out);
-bool Utf8ToCp949(const std::string& text, std::string* out);
-// CP949 text as UTF-8 for messages (undecodable bytes as '?').
-std::string Cp949ToUtf8(const std::string& text);
