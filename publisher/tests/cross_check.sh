@@ -70,4 +70,16 @@ set -e
 [ "$code" = 1 ] || fail "refused release exits $code"
 grep -q 'outside the accepted bases' "$work/err" || fail "refusal says: $(cat "$work/err")"
 [ ! -e "$work/refused" ] || [ -z "$(find "$work/refused" -type f)" ] || fail "a refused release left files"
+# A sample page is written only for an address whose pages the control serves.
+"$zvpublish" page --out "$work/page" >"$work/page.out" || fail "page: $(cat "$work/page.out")"
+grep -q 'allowed page origin' "$work/page.out" || fail "page says: $(cat "$work/page.out")"
+for page_url in https://www.zarvo.example.evil.test/start.html https://www.zarvo.example@evil.test/ file:///C:/start.html; do
+  set +e
+  "$zvpublish" page --out "$work/foreign-page" --page-url "$page_url" 2>"$work/err"
+  code=$?
+  set -e
+  [ "$code" = 1 ] || fail "page for $page_url exits $code"
+  grep -q 'would refuse a page' "$work/err" || fail "page for $page_url says: $(cat "$work/err")"
+  [ ! -e "$work/foreign-page" ] || fail "a refused page left files"
+done
 echo "cross-checks passed"
