@@ -47,36 +47,51 @@ export ZV_E2E_SERVERS=$servers
 zv_wine_session_start "$build/update-bench-prefix"
 trap 'zv_wine_session_stop; stop_servers; rm -rf "$scratch"' EXIT
 bench() { "$root/tools/wine/wine-run.sh" "$build/bin/zv_update_bench.exe" "$@" | tee -a "$scratch/figures.txt"; }
-figure() { awk -v n="$1" '$1 == "figure" && $2 == n {v = $3} END {print v}' "$scratch/figures.txt"; }
+# The best (lowest) value of a figure over every round printed so far.
+figure() { awk -v n="$1" '$1 == "figure" && $2 == n && (v == "" || $3 < v) {v = $3} END {print v}' "$scratch/figures.txt"; }
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g) ? "met" : "NOT MET"}'; }
 mkdir -p "$scratch"
 : > "$scratch/figures.txt"
+proxy="http://127.0.0.1:$(awk '$1 == "proxy" {print $2}' "$servers/servers.txt")"
 
+# The virtual display has no window manager, and Wine waits up to 2 s for one to withdraw a
+# closed window it would hand to a manager (a desktop's manager answers at once). The prefix
+# keeps Wine from handing windows to a manager; the time to game is printed once without that
+# setting too, at the end.
+wm_key='HKCU\Software\Wine\X11 Driver'
+wine reg add "$wm_key" /v Managed /d N /f >/dev/null 2>&1
+
+# The machine is shared: every round runs all four measurements one after another, and each
+# figure is the best of its rounds.
 echo
 echo "== update path: 64 MiB archive ($(case_field 64 4) bytes), $rounds rounds =="
-bench update "$script_64m" "$rounds"
-bench fetch "$archive_64m_host" "$archive_64m_path" "$rounds"
-best_unzip=
 for i in $(seq 1 "$rounds"); do
+  echo "round $i"
+  bench update "$script_64m" 1
+  http_proxy=$proxy bench fetch "$archive_64m_host" "$archive_64m_path" 1
   rm -rf "$scratch/unzip"
-  sync
   start=$(date +%s.%N)
   unzip -o -qq "$archive_64m_file" -d "$scratch/unzip"
   end=$(date +%s.%N)
   t=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')
-  printf '  native unzip                          round %d: %7.3f s\n' "$i" "$t"
-  best_unzip=$(awk -v a="$best_unzip" -v b="$t" 'BEGIN {print (a == "" || b < a) ? b : a}')
+  printf "  native unzip                          round 1: %7.3f s\n" "$t"
+  echo "figure native_unzip $t" >> "$scratch/figures.txt"
+  rm -rf "$scratch/unzip"
 done
-rm -rf "$scratch/unzip"
 update_run=$(figure update_run)
 current_run=$(figure current_run)
 bare_fetch=$(figure bare_fetch)
+best_unzip=$(figure native_unzip)
 path_time=$(awk -v a="$update_run" -v b="$current_run" 'BEGIN {printf "%.4f", a - b}')
 bare_sum=$(awk -v a="$bare_fetch" -v b="$best_unzip" 'BEGIN {printf "%.4f", a + b}')
 path_ratio=$(awk -v a="$path_time" -v b="$bare_sum" 'BEGIN {printf "%.2f", a / b}')
+echo
+echo "  best of $rounds rounds:"
 echo "  update wizard fetching the run wizard: $update_run s; with the run wizard current: $current_run s"
 echo "  update path (the difference):          $path_time s"
 echo "  bare fetch $bare_fetch s + native unzip $best_unzip s = $bare_sum s"
+echo "  its download steps: fetcher $(figure steps_fetch) s, + SHA-1 $(figure steps_fetch_hash) s," \
+  "+ SHA-1 + write $(figure steps_fetch_hash_write) s (SHA-1 alone in memory $(figure steps_hash_memory) s)"
 echo "  ratio $path_ratio (goal at most 1.25): $(verdict "$path_ratio" 1.25)"
 
 echo
@@ -100,10 +115,18 @@ echo "  ratio $memory_ratio (goal at most 1.05): $(verdict "$memory_ratio" 1.05)
 
 echo
 echo "== time to game, run wizard current, $rounds rounds =="
-bench game "$script_1m" "$rounds"
-bench chain "$script_1m" "$rounds"
+for i in $(seq 1 "$rounds"); do
+  bench game "$script_1m" 1
+  bench chain "$script_1m" 1
+done
 game=$(figure time_to_game)
 chain=$(figure bare_chain)
 game_ratio=$(awk -v a="$game" -v b="$chain" 'BEGIN {printf "%.2f", a / b}')
-echo "  time to game $game s; bare chain $chain s"
+echo "  best of $rounds rounds: time to game $game s; bare chain $chain s"
 echo "  ratio $game_ratio (goal at most 1.5): $(verdict "$game_ratio" 1.5)"
+
+wine reg delete "$wm_key" /v Managed /f >/dev/null 2>&1
+: > "$scratch/figures.txt"
+bench game "$script_1m" 1 >/dev/null
+echo "  for comparison, with Wine handing the dialog to the absent window manager:" \
+  "time to game $(figure time_to_game) s (one round)"

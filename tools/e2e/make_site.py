@@ -350,15 +350,17 @@ def make_site(portal, wizard_path, out):
 # ---- the benchmark's large archives -----------------------------------------------------
 
 # Room left in an archive of the size limit for its headers and the deflate stream's block
-# headers over incompressible data (5 bytes per stored block).
-BENCH_ARCHIVE_SLACK = 256 * 1024
+# headers over incompressible data (5 bytes per stored block of at most 64 KiB).
+def bench_archive_slack(size):
+    return 64 * 1024 + size // 1024
+
 BENCH_PAD_SEED = 20240611
 
 
 def write_padded_archive(path, wizard, size):
     """A one-item archive of at most size bytes: the run wizard with random bytes after it,
     deflated (as stored blocks, the data being incompressible) in pieces, never whole."""
-    item_size = max(len(wizard), size - BENCH_ARCHIVE_SLACK)
+    item_size = max(len(wizard), size - bench_archive_slack(size))
     padding = random.Random(BENCH_PAD_SEED)
     piece = 4 << 20
     with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=1) as z:
@@ -384,7 +386,8 @@ def make_bench_site(portal, wizard_path, out, sizes):
     """The bench site; kept when it was made from the same run wizard and sizes."""
     with open(wizard_path, "rb") as f:
         wizard = f.read()
-    stamp = "%s %s\n" % (hashlib.sha1(wizard).hexdigest(), ",".join(str(s) for s in sizes))
+    stamp = "%s %s %d\n" % (hashlib.sha1(wizard).hexdigest(), ",".join(str(s) for s in sizes),
+                             bench_archive_slack(1 << 20))
     stamp_path = os.path.join(out, "stamp.txt")
     if os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
         return

@@ -7,13 +7,15 @@
 //       (so the archive of the script is fetched, verified and extracted) and, unless
 //       --no-baseline, with the current one (nothing fetched); best seconds of each
 //   zv_update_bench fetch HOST PATH ROUNDS
-//       a bare Winsock receive loop with 1 MiB receives, through the bench's proxy
+//       a bare Winsock receive loop with 1 MiB receives, through the bench's proxy; then, for
+//       the profile, the update wizard's own steps one by one: its WinInet fetcher alone, with
+//       the SHA-1 verifier fed, and with the archive written as well
 //   zv_update_bench game SCRIPT_URL ROUNDS
 //       a page under cscript drives the registered starter control until the run wizard
 //       has logged its start (the reported Windows version is NT 5.x, so the control starts
 //       the update wizard itself); the DLL is registered for the run and unregistered after
 //   zv_update_bench chain URL ROUNDS
-//       the bare chain: three starts of zv_chain_link, the middle one making the request
+//       the bare chain: zv_chain_link, zv_chain_fetch (the request), zv_chain_link
 //
 // The bench's servers are named by ZV_E2E_SERVERS. Output: lines for people, and one
 // "figure <name> <value>" line per result for the script. Exit status 0, or 1 when a run did
@@ -29,8 +31,11 @@
 
 #include "bench_servers.h"
 #include "e2e_support.h"
+#include "fetch_wininet.h"
+#include "file_hash_info.h"
 #include "starter_test_support.h"
 #include "wizard_bench.h"
+#include "zv_file.h"
 
 namespace {
 
@@ -154,6 +159,33 @@ double TimeBareFetch(const std::string& host, const std::string& path, int64_t* 
   return seconds;
 }
 
+enum class FetchSteps { kFetch, kFetchHash, kFetchHashWrite };
+
+// The update wizard's download loop with some of its steps: its fetcher reading 1 MiB
+// pieces through the proxy, the verifier fed, the archive written to a scratch file.
+double TimeWizardSteps(const std::string& url, FetchSteps steps) {
+  std::unique_ptr<char[]> piece(new char[kReceiveBufferSize]);
+  const std::string scratch = zve2e::Narrow(zve2e::OwnDirectory()) + "zv_update_bench_archive.tmp";
+  const double start = Now();
+  CZVGetHTTP fetcher;
+  if (fetcher.Open(url.c_str(), 0) != ZVFR_SUCCESS) return -1;
+  CFileHashInfo verifier;
+  CZVFile file;
+  if (steps == FetchSteps::kFetchHashWrite && !file.Open(scratch.c_str(), CZVFile::kCreateEmpty)) return -1;
+  for (;;) {
+    uint32_t received = 0;
+    if (fetcher.Read(piece.get(), kReceiveBufferSize, &received) != ZVFR_SUCCESS) return -1;
+    if (steps != FetchSteps::kFetch) verifier.Update(piece.get(), received);
+    if (steps == FetchSteps::kFetchHashWrite && !file.Write(piece.get(), received)) return -1;
+    if (received < kReceiveBufferSize) break;
+  }
+  verifier.VerifyStream(scratch, false, nullptr);
+  file.Close();
+  const double seconds = Now() - start;
+  DeleteFileA(scratch.c_str());
+  return seconds;
+}
+
 int RunFetch(const std::string& host, const std::string& path, int rounds) {
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return Fail("no Winsock");
@@ -168,6 +200,43 @@ int RunFetch(const std::string& host, const std::string& path, int rounds) {
   }
   Figure("bare_fetch", Best(times));
   WSACleanup();
+
+  // The verifier alone, over 64 MiB already in memory.
+  {
+    std::unique_ptr<char[]> block(new char[kReceiveBufferSize]);
+    for (DWORD i = 0; i < kReceiveBufferSize; ++i) block[i] = static_cast<char>(i * 131 + (i >> 9));
+    std::vector<double> hash_times;
+    for (int i = 0; i < rounds; ++i) {
+      CFileHashInfo verifier;
+      const double start = Now();
+      for (int j = 0; j < 64; ++j) verifier.Update(block.get(), kReceiveBufferSize);
+      verifier.VerifyStream("x", false, nullptr);
+      hash_times.push_back(Now() - start);
+    }
+    std::printf("  SHA-1 of 64 MiB in memory              best: %7.3f s\n", Best(hash_times));
+    Figure("steps_hash_memory", Best(hash_times));
+  }
+
+  const std::string url = "http://" + host + path;
+  const struct {
+    FetchSteps steps;
+    const char* label;
+    const char* figure;
+  } kSteps[] = {
+      {FetchSteps::kFetch, "update wizard's fetcher, 1 MiB reads", "steps_fetch"},
+      {FetchSteps::kFetchHash, " + SHA-1 of every piece", "steps_fetch_hash"},
+      {FetchSteps::kFetchHashWrite, " + SHA-1 + archive written", "steps_fetch_hash_write"},
+  };
+  for (const auto& step : kSteps) {
+    std::vector<double> step_times;
+    for (int i = 0; i < rounds; ++i) {
+      const double t = TimeWizardSteps(url, step.steps);
+      if (t < 0) return Fail(std::string("the fetch failed: ") + step.label);
+      step_times.push_back(t);
+    }
+    std::printf("  %-38s best: %7.3f s\n", step.label, Best(step_times));
+    Figure(step.figure, Best(step_times));
+  }
   return 0;
 }
 
@@ -255,6 +324,7 @@ int RunChain(const std::string& url, int rounds) {
     const double t = Now() - start;
     first.Wait(30000);
     WaitUntilGone("zv_chain_link.exe");
+    WaitUntilGone("zv_chain_fetch.exe");
     const std::string text = zve2e::ReadFileBytes(marker.path());
     if (text.find("ok") == std::string::npos) return Fail("the chain's request failed: " + text);
     times.push_back(t);
