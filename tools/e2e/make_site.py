@@ -56,6 +56,11 @@ WRITE_TIME = 1615525568   # 2021-03-12 05:06:08
 ACCESS_TIME = 1617000000  # 2021-03-29 06:40:00
 CREATION_TIME = 1600000000  # 2020-09-13 12:26:40
 
+# Bytes after the run wizard's image in the large archive's item (files/large_item.exe): past
+# two of the update wizard's 1 MiB pieces, and not a whole number of them.
+LARGE_PADDING = 2560 * 1024 + 123
+LARGE_ITEM = "large_item.exe"
+
 # Pace of the slow archive, bytes a second, and how long the stalling one stays silent.
 SLOW_RATE = 2048
 STALL_SECONDS = 300
@@ -119,6 +124,9 @@ CASES = [
          archive="inflate_crc.zip"),
     Case("inflate_stream", "ZVWizard24.exe's deflate data break off after 12 KiB",
          archive="inflate_stream.zip"),
+    Case("large_archive", "the run wizard with %d KiB of incompressible bytes after its image: "
+         "the archive and the item take several of the update wizard's pieces" % (LARGE_PADDING // 1024),
+         archive="large.zip"),
 ]
 
 
@@ -214,6 +222,11 @@ def deflate(data, flush=zlib.Z_FINISH):
     return compressor.compress(data) + compressor.flush(flush)
 
 
+def large_item(wizard):
+    """The run wizard padded after its image; it still starts and reports its version."""
+    return wizard + random.Random(LARGE_PADDING).randbytes(LARGE_PADDING)
+
+
 def make_archives(wizard):
     readme = b"ZVWizard24 is not in this archive.\r\n"
     page = (b"<html><head><title>503 Service Unavailable</title></head><body>"
@@ -225,6 +238,7 @@ def make_archives(wizard):
     good_part = 3 * 4096 + 1000
     broken = deflate(wizard[:good_part], zlib.Z_FULL_FLUSH) + b"\x07" + b"\x00" * 16
     return {
+        "large.zip": zip_with([(wizard_info(), large_item(wizard))]),
         "current.zip": zip_with([(wizard_info(), wizard)]),
         "no_item.zip": zip_with([(wizard_info("readme.txt"), readme),
                                  (wizard_info(WIZARD_ITEM[:-1] + "_"), wizard)]),
@@ -310,6 +324,8 @@ def make_site(portal, wizard_path, out):
     shutil.rmtree(work, ignore_errors=True)
     for name, data in archives.items():
         write(os.path.join(work, "files", name), data)
+    # What the large archive's item holds, for the tests to compare the run wizard with.
+    write(os.path.join(work, "files", LARGE_ITEM), large_item(wizard))
 
     folders = {"patch": "patch", "cdn": "cdn", "testserver": "testserver", "web": "web"}
     fault_routes = []
@@ -466,6 +482,8 @@ constexpr char kSiteStatisticsHost[] = %(report)s;
 constexpr int64_t kSiteWizardWriteTime = %(write)d;
 constexpr int64_t kSiteWizardAccessTime = %(access)d;
 constexpr int64_t kSiteWizardCreationTime = %(creation)d;
+// The item of the large archive case, as a file of the site ("files/" + this name).
+constexpr char kSiteLargeItem[] = %(large_item)s;
 // The slow archive's pace in bytes a second; how long the stalling one stays silent.
 constexpr int kSiteSlowRate = %(rate)d;
 constexpr int kSiteStallSeconds = %(stall)d;
@@ -499,7 +517,7 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
         "report": c_string(portal["report_host"]),
         "web": c_string(portal["web_url"]), "cookie": c_string(portal["cookie_domain"]),
         "write": WRITE_TIME, "access": ACCESS_TIME, "creation": CREATION_TIME,
-        "rate": SLOW_RATE, "stall": STALL_SECONDS,
+        "rate": SLOW_RATE, "stall": STALL_SECONDS, "large_item": c_string(LARGE_ITEM),
         "enums": "\n".join("  %s," % enum_name(case.name) for case in CASES),
         "rows": "\n".join(rows),
     }
