@@ -85,6 +85,24 @@ const SiteExpectation kExpectations[] = {
      Archive::kInflateFails, "cdn\\Common\\e2e\\inflate_crc\\ZVWizard24.zip"},
     {SiteCase::kInflateStream, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
      Archive::kInflateFails, "cdn\\Common\\e2e\\inflate_stream\\ZVWizard24.zip"},
+    // Signed releases: whole and right in themselves; their signatures decide
+    // (updater/tests/e2e/signed_release_e2e_test.cpp).
+    {SiteCase::kSigned, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed\\ZVWizard24.zip"},
+    {SiteCase::kSignedRotated, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_rotated\\ZVWizard24.zip"},
+    {SiteCase::kSignedOlder, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_older\\ZVWizard24.zip"},
+    {SiteCase::kSignedScriptChanged, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_script_changed\\ZVWizard24.zip"},
+    {SiteCase::kSignedListChanged, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_list_changed\\ZVWizard24.zip"},
+    {SiteCase::kSignedMissing, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_missing\\ZVWizard24.zip"},
+    {SiteCase::kSignedMalformed, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_malformed\\ZVWizard24.zip"},
+    {SiteCase::kSignedStranger, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_stranger\\ZVWizard24.zip"},
 };
 
 void PrintTo(const SiteExpectation& expected, std::ostream* os) { *os << GetSiteCase(expected.id).name; }
