@@ -10,7 +10,7 @@
 #include "file_version_info.h"
 #include "folder_tree.h"
 #include "portal_urls.h"
-#include "release_check.h"
+#include "signed_release.h"
 #include "release_keys.h"
 #include "trace.h"
 #include "update_manager.h"
@@ -215,7 +215,8 @@ UpdateResult UpdateWizardFile() {
   std::string verified_hash_list;
   const bool signed_releases = !BuiltInReleaseKeys().empty();
   if (signed_releases) {
-    const UpdateResult checked = CheckRelease(GetUpdateValues().script_url, manager.script_bytes(), &verified_hash_list);
+    const UpdateResult checked =
+        CheckSignedRelease(GetUpdateValues().script_url, manager.script_bytes(), &verified_hash_list);
     if (checked != UR_SUCCESS) return checked;
   }
   const std::string archive_path = ArchivePath();

@@ -25,6 +25,6 @@ bool PrepareWizardPath();
 // Downloads, verifies, extracts and replaces the run wizard: 0, or a code from 5002 to 5011,
 // 2002 for an archive outside the accepted bases, 3002 (WIZARDTHREAD_EXTRACT) when the item
 // cannot be inflated. A digest mismatch (5011) also sends the hash-check report. With
-// release keys built in, the release is checked first (release_check.h: 5012 to 5014) and
+// release keys built in, the release is checked first (signed_release.h: 5012 to 5014) and
 // nothing else is fetched unless it passes.
 UpdateResult UpdateWizardFile();

@@ -40,6 +40,7 @@ struct SiteExpectation {
   Digest list_digest;
   Archive archive;
   const char* archive_file;  // in the site folder; null when nothing is there
+  int list_check_type = 0;   // the hash list's "CheckType"
 };
 
 const SiteExpectation kExpectations[] = {
@@ -96,7 +97,7 @@ const SiteExpectation kExpectations[] = {
     {SiteCase::kSignedScriptChanged, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
      Archive::kWizard, "cdn\\Common\\e2e\\signed_script_changed\\ZVWizard24.zip"},
     {SiteCase::kSignedListChanged, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
-     Archive::kWizard, "cdn\\Common\\e2e\\signed_list_changed\\ZVWizard24.zip"},
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_list_changed\\ZVWizard24.zip", 1},
     {SiteCase::kSignedMissing, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
      Archive::kWizard, "cdn\\Common\\e2e\\signed_missing\\ZVWizard24.zip"},
     {SiteCase::kSignedMalformed, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
@@ -152,10 +153,10 @@ Digest ClassifyDigest(const std::string& digest, const std::string& archive_dige
 }
 
 // The digest that the hash list next to the script holds for the archive.
-Digest ListDigest(const SiteCaseInfo& info, const std::string& archive_digest) {
+Digest ListDigest(const SiteCaseInfo& info, const std::string& archive_digest, int check_type) {
   const std::string list = PatchFile(info.hash_list_url);
   if (!PathExists(list)) return Digest::kNoList;
-  EXPECT_EQ(GetPrivateProfileIntA("ZarvoHashConfig", "CheckType", -1, list.c_str()), 0);
+  EXPECT_EQ(GetPrivateProfileIntA("ZarvoHashConfig", "CheckType", -1, list.c_str()), check_type);
   char value[512] = {};
   GetPrivateProfileStringA("ZarvoHashInfo", "ZVWizard24.exe.zip", "", value, sizeof(value), list.c_str());
   if (value[0] == '\0') return Digest::kAbsent;
@@ -217,7 +218,7 @@ TEST_P(SiteCheckTest, TheCaseHoldsWhatItsNameSays) {
   const std::string archive_path = SitePath(expected.archive_file);
   const std::string archive_digest = Sha1Hex(ReadFileBytes(archive_path));
   EXPECT_EQ(ClassifyDigest(parser.wizard_file_hash, archive_digest), expected.script_digest);
-  EXPECT_EQ(ListDigest(info, archive_digest), expected.list_digest);
+  EXPECT_EQ(ListDigest(info, archive_digest, expected.list_check_type), expected.list_digest);
 
   std::string item;
   ZVZipEntry entry = {};

@@ -8,7 +8,7 @@
 namespace zve2e {
 namespace {
 
-// The user's kept serial (updater/win32/release_check.h): one REG_QWORD per portal, named by
+// The user's kept serial (updater/win32/signed_release.h): one REG_QWORD per portal, named by
 // the first patch server's host.
 const char kSerialKey[] = "Software\\zarvo\\ZVUpdate26\\ReleaseSerial";
 const std::string kNotVerifiedText =

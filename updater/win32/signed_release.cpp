@@ -1,6 +1,6 @@
-// The release check before an archive download (release_check.h): small fetches into memory,
-// the verdict, and the accepted serial in the user's registry hive.
-#include "release_check.h"
+// The signed-release check before an archive download (signed_release.h): small fetches into
+// memory, the verdict, and the accepted serial in the user's registry hive.
+#include "signed_release.h"
 
 #include <windows.h>
 
@@ -49,7 +49,7 @@ UpdateResult CodeOf(ZVReleaseVerdict verdict) {
 
 }  // namespace
 
-UpdateResult CheckRelease(const std::string& script_url, const std::string& script_bytes,
+UpdateResult CheckSignedRelease(const std::string& script_url, const std::string& script_bytes,
                           std::string* verified_hash_list) {
   verified_hash_list->clear();
   std::string signature_url, hash_list_url;
