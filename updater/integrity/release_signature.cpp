@@ -113,7 +113,7 @@ const char* ReleaseVerdictName(ZVReleaseVerdict verdict) {
     case ZVReleaseVerdict::kMalformed:
       return "malformed signature file";
     case ZVReleaseVerdict::kUnknownKey:
-      return "signed by a key that is not built in";
+      return "signed by a key that is not among the accepted ones";
     case ZVReleaseVerdict::kBadSignature:
       return "signature does not match the script and hash list";
     case ZVReleaseVerdict::kOlderSerial:
