@@ -21,7 +21,8 @@ constexpr char kReleaseSerialKey[] = "Software\\zarvo\\ZVUpdate26\\ReleaseSerial
 
 // 0 on success, with *verified_hash_list holding the list's bytes that the signature covers
 // (the update verifies the archive against these, never against a second download);
-// 5012 when the signature or the list cannot be fetched, 5013 for a malformed signature, an
+// 5012 when the signature or the list cannot be fetched (a body above its size limit
+// included), 5013 for a malformed signature, an
 // unknown key or a signature that does not match, 5014 for a release older than one accepted.
 UpdateResult CheckSignedRelease(const std::string& script_url, const std::string& script_bytes,
                           std::string* verified_hash_list);
