@@ -50,7 +50,7 @@ UpdateResult CodeOf(ZVReleaseVerdict verdict) {
 }  // namespace
 
 UpdateResult CheckSignedRelease(const std::string& script_url, const std::string& script_bytes,
-                          std::string* verified_hash_list) {
+                                std::string* verified_hash_list) {
   verified_hash_list->clear();
   std::string signature_url, hash_list_url;
   if (!DeriveReleaseSignatureUrl(script_url, &signature_url) || !DeriveHashInfoUrl(script_url, &hash_list_url)) {

@@ -25,7 +25,7 @@ constexpr char kReleaseSerialKey[] = "Software\\zarvo\\ZVUpdate26\\ReleaseSerial
 // included), 5013 for a malformed signature, an
 // unknown key or a signature that does not match, 5014 for a release older than one accepted.
 UpdateResult CheckSignedRelease(const std::string& script_url, const std::string& script_bytes,
-                          std::string* verified_hash_list);
+                                std::string* verified_hash_list);
 
 // The highest accepted serial of this portal; 0 when none is kept (or it is unreadable).
 uint64_t ReadAcceptedReleaseSerial();
