@@ -47,6 +47,29 @@ if(NOT ZV_PORTAL_PAGE_ORIGINS MATCHES "^[ ]*[A-Za-z][A-Za-z0-9+.-]*://(\\*\\.)?[
   message(FATAL_ERROR "ZV_PORTAL_PAGE_ORIGINS is not a list of scheme://domain entries: ${ZV_PORTAL_PAGE_ORIGINS}")
 endif()
 
+# Release signing (optional). Public Ed25519 keys, each as 64 hex digits (what
+# `zvpublish keygen` prints), separated by ';'. With none, the update wizard asks for no
+# signature, as before; with one or more, it accepts a release only when one of them signed
+# it. Two keys let a portal rotate: build the new key in beside the old, sign with the new,
+# and drop the old one from a later build.
+set(ZV_PORTAL_RELEASE_KEYS "" CACHE STRING
+  "Public keys of the portal's release signatures: 64 hex digits each, separated by ';' (empty: unsigned)")
+set(ZV_PORTAL_RELEASE_KEYS_LIST "")
+foreach(_zv_key IN LISTS ZV_PORTAL_RELEASE_KEYS)
+  string(STRIP "${_zv_key}" _zv_key)
+  if(_zv_key STREQUAL "")
+    continue()
+  endif()
+  if(NOT _zv_key MATCHES "^[0-9A-Fa-f]+$")
+    message(FATAL_ERROR "ZV_PORTAL_RELEASE_KEYS: \"${_zv_key}\" is not hex digits (a public key is 64 of them)")
+  endif()
+  string(LENGTH "${_zv_key}" _zv_key_length)
+  if(NOT _zv_key_length EQUAL 64)
+    message(FATAL_ERROR "ZV_PORTAL_RELEASE_KEYS: \"${_zv_key}\" has ${_zv_key_length} hex digits, not 64")
+  endif()
+  string(APPEND ZV_PORTAL_RELEASE_KEYS_LIST "\"${_zv_key}\", ")
+endforeach()
+
 set(_zv_portal_header_dir ${CMAKE_BINARY_DIR}/generated/portal)
 configure_file(${PROJECT_SOURCE_DIR}/updater/config/portal_config.h.in
   ${_zv_portal_header_dir}/portal_config.h @ONLY)

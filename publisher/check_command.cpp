@@ -6,6 +6,7 @@
 #include "publish_defaults.h"
 #include "publish_exit.h"
 #include "release_check.h"
+#include "release_key_file.h"
 #include "release_source.h"
 
 namespace {
@@ -15,6 +16,7 @@ std::vector<PublishOption> CheckOptions() {
       {"site", "DIR", "a site folder as release writes it (DIR/<host>/<path>)", ""},
       {"url", "SCRIPT_URL", "fetch the release from the servers instead (http_proxy is honoured)", ""},
       {"script-url", "URL", "the script's URL within --site", DefaultScriptUrl()},
+      {"public-key", "KEYS", "check the release signature too: public keys (64 hex digits each, ';' between)", ""},
   };
 }
 
@@ -32,7 +34,9 @@ int RunCheckCommand(const std::vector<std::string>& args) {
     std::fputs(FormatCommandHelp("zvpublish check (--site DIR | --url SCRIPT_URL) [options]",
                                  "Reads a published release the way the update wizard does and says whether it\n"
                                  "would update the run wizard from it (exit 0) or what is wrong (exit 1; exit 3\n"
-                                 "when the script or the archive cannot be had at all).",
+                                 "when the script, the archive or the signature cannot be had at all). With\n"
+                                 "--public-key it also checks the release signature, as an update wizard with\n"
+                                 "those keys built in does.",
                                  table)
                    .c_str(),
                stdout);
@@ -46,6 +50,11 @@ int RunCheckCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zvpublish check: give either --site DIR or --url SCRIPT_URL; see --help\n");
     return kExitUsage;
   }
+  std::vector<ZVReleasePublicKey> keys;
+  if (options.Has("public-key") && !ParseReleaseKeyList(options.Get("public-key"), &keys, &error)) {
+    std::fprintf(stderr, "zvpublish check: --public-key: %s\n", error.c_str());
+    return kExitUsage;
+  }
   ReleaseCheckResult result;
   if (options.Has("url")) {
     if (options.Has("script-url")) {
@@ -53,17 +62,18 @@ int RunCheckCommand(const std::vector<std::string>& args) {
       return kExitUsage;
     }
     CHttpSource source;
-    result = CheckRelease(&source, options.Get("url"));
+    result = CheckRelease(&source, options.Get("url"), keys);
   } else {
     std::string site = options.Get("site");
     while (site.size() > 1 && site.back() == '/') site.pop_back();
     CSiteFolderSource source(site);
-    result = CheckRelease(&source, options.Get("script-url"));
+    result = CheckRelease(&source, options.Get("script-url"), keys);
   }
   for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
   if (result.fault != ReleaseFault::kNone) {
     std::printf("REFUSED (%s): %s\n", ReleaseFaultText(result.fault), result.message.c_str());
-    return result.fault == ReleaseFault::kScriptUnavailable || result.fault == ReleaseFault::kArchiveUnavailable
+    return result.fault == ReleaseFault::kScriptUnavailable || result.fault == ReleaseFault::kArchiveUnavailable ||
+                   result.fault == ReleaseFault::kSignatureUnavailable
                ? kExitFailed
                : kExitRefused;
   }

@@ -10,3 +10,4 @@ int RunSealCommand(const std::vector<std::string>& args);
 int RunUnsealCommand(const std::vector<std::string>& args);
 int RunPageCommand(const std::vector<std::string>& args);
 int RunCheckCommand(const std::vector<std::string>& args);
+int RunKeygenCommand(const std::vector<std::string>& args);

@@ -94,7 +94,8 @@ const char* ReleaseFaultText(ReleaseFault fault) {
   return "unknown";
 }
 
-ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& script_url) {
+ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& script_url,
+                                const std::vector<ZVReleasePublicKey>& keys) {
   ReleaseCheckResult result;
   if (CheckScriptUrl(script_url) != UR_SUCCESS) {
     return Fault(result, ReleaseFault::kScriptUrl,
@@ -146,6 +147,36 @@ ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& scrip
     return Fault(result, ReleaseFault::kWizardUrl,
                  "the archive URL " + parser.wizard_file_url + " is outside the accepted bases " +
                      kPortalCdnCommonBaseUrl + " and " + kPortalTestServerBaseUrl + " (INVALID_URL)");
+  }
+
+  // A signed release proves itself before the archive is fetched.
+  if (!keys.empty()) {
+    std::string signature_url, signature, signed_list_url, signed_list;
+    if (!DeriveReleaseSignatureUrl(script_url, &signature_url) ||
+        source->Fetch(signature_url, kReleaseSignatureFileLimit, &signature, &error) != IReleaseSource::kFound) {
+      return Fault(result, ReleaseFault::kSignatureUnavailable,
+                   "the release signature " + signature_url + " cannot be read: " + error +
+                       " (UPDATEWIZARD_CANT_READ_SIGNATURE)");
+    }
+    if (!DeriveHashInfoUrl(script_url, &signed_list_url) ||
+        source->Fetch(signed_list_url, kHashInfoListLimit, &signed_list, &error) != IReleaseSource::kFound) {
+      return Fault(result, ReleaseFault::kSignatureUnavailable,
+                   "the hash list " + signed_list_url + " that the signature covers cannot be read: " + error +
+                       " (UPDATEWIZARD_CANT_READ_SIGNATURE)");
+    }
+    const ZVReleaseVerdict verdict = VerifyRelease(signature, body, signed_list, keys, 0, &result.serial);
+    if (verdict != ZVReleaseVerdict::kAccepted) {
+      ZVReleaseSignature parsed;
+      const std::string key_note = ParseReleaseSignature(signature, &parsed)
+                                       ? " (serial " + std::to_string(parsed.serial) + ", key id " +
+                                             FormatReleaseKeyId(parsed.key_id) + ")"
+                                       : "";
+      return Fault(result, ReleaseFault::kSignatureInvalid,
+                   "the release signature " + signature_url + key_note + " is refused: " +
+                       ReleaseVerdictName(verdict) + " (UPDATEWIZARD_INVALID_SIGNATURE)");
+    }
+    result.notes.push_back("release " + std::to_string(result.serial) +
+                           " is signed by a given key; players who accepted a higher serial refuse it");
   }
 
   // The archive and its digest: the hash list's entry decides, else the script's.

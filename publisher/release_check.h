@@ -2,12 +2,15 @@
 // first thing that would stop it: the script's address, the script itself (line, header,
 // program name, install URL), the archive's address, its digest against the hash list (or
 // the script's own digest), the item in the archive, and the version that the installed run
-// wizard would be compared with.
+// wizard would be compared with. Given public keys, it checks the release signature too, as an
+// update wizard with those keys built in does before it fetches the archive.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "release_signature.h"
 
 class IReleaseSource;
 
@@ -23,6 +26,8 @@ class IReleaseSource;
   X(NoInstallUrl, "script without install URL")          \
   X(NoWizard, "script names no run wizard")              \
   X(WizardUrl, "archive URL outside the accepted bases") \
+  X(SignatureUnavailable, "signature not found")         \
+  X(SignatureInvalid, "signature refused")               \
   X(ArchiveUnavailable, "archive not found")             \
   X(DigestMismatch, "digest mismatch")                   \
   X(NotZip, "archive is no zip file")                    \
@@ -47,7 +52,10 @@ struct ReleaseCheckResult {
   std::string wizard_url;
   std::string archive_digest;      // upper-case hex SHA-1 of the archive
   int64_t archive_size = 0;
+  uint64_t serial = 0;             // the release signature's serial, when one was read
 };
 
-// Checks the release whose script is at script_url.
-ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& script_url);
+// Checks the release whose script is at script_url; with keys (not empty), also its release
+// signature against them.
+ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& script_url,
+                                const std::vector<ZVReleasePublicKey>& keys = {});

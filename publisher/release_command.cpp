@@ -1,11 +1,13 @@
 // zvpublish release: the command line of writing one release into a site folder.
 #include <cstdio>
+#include <cstdlib>
 
 #include "command_options.h"
 #include "publish_commands.h"
 #include "publish_defaults.h"
 #include "code_pages.h"
 #include "publish_exit.h"
+#include "release_signature.h"
 #include "release_writer.h"
 
 namespace {
@@ -21,6 +23,8 @@ std::vector<PublishOption> ReleaseOptions() {
        DefaultWizardUrl()},
       {"install-url", "URL", "the script's FullInstallFileURL (the game's full installer)", DefaultInstallUrl()},
       {"display-name", "TEXT", "the script's DisplayName (UTF-8, written as CP949)", ""},
+      {"key", "FILE", "sign the release with this private key file (zvpublish keygen makes one)", ""},
+      {"serial", "N", "the signed release's serial (default: one more than the site's current one)", ""},
   };
 }
 
@@ -39,7 +43,9 @@ int RunReleaseCommand(const std::vector<std::string>& args) {
                                  "Writes one release into the site folder: the zip archive holding ZVWizard24.exe,\n"
                                  "the update-information script (WizardVersion from the executable's version\n"
                                  "resource, WizardFileHash enciphered) and the hash-information list next to it.\n"
-                                 "Refuses what the update wizard would refuse; nothing is left half-written.",
+                                 "Refuses what the update wizard would refuse; nothing is left half-written.\n"
+                                 "With --key it also writes the release signature next to the script (.htm ->\n"
+                                 "_sign.htm), which update wizards with the portal's public keys built in require.",
                                  table)
                    .c_str(),
                stdout);
@@ -64,6 +70,19 @@ int RunReleaseCommand(const std::vector<std::string>& args) {
   settings.wizard_url = options.Get("wizard-url");
   settings.install_url = options.Get("install-url");
   settings.display_name = options.Get("display-name");
+  settings.key_path = options.Get("key");
+  if (options.Has("serial")) {
+    const std::string serial = options.Get("serial");
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(serial.c_str(), &end, 10);
+    if (settings.key_path.empty() || serial.empty() || serial[0] < '1' || serial[0] > '9' || *end != '\0' ||
+        value > kReleaseSerialMax) {
+      std::fprintf(stderr, "zvpublish release: --serial takes a number from 1 to %llu and goes with --key\n",
+                   static_cast<unsigned long long>(kReleaseSerialMax));
+      return kExitUsage;
+    }
+    settings.serial = value;
+  }
 
   ReleaseFiles files;
   if (!ComposeRelease(settings, &files, &error)) {
@@ -83,5 +102,10 @@ int RunReleaseCommand(const std::vector<std::string>& args) {
               settings.script_url.c_str());
   std::printf("hash list   %s (%zu bytes)\n", files.list_path.c_str(), files.hash_list.size());
   std::printf("archive URL %s\n", settings.wizard_url.c_str());
+  if (!files.signature.empty()) {
+    std::printf("signature   %s (release %llu, key id %s; the site held %s)\n", files.signature_path.c_str(),
+                static_cast<unsigned long long>(files.serial), files.key_id.c_str(),
+                files.previous_serial != 0 ? ("release " + std::to_string(files.previous_serial)).c_str() : "none");
+  }
   return kExitOk;
 }

@@ -10,6 +10,8 @@
 #include "publish_defaults.h"
 #include "publish_files.h"
 #include "release_check.h"
+#include "release_key_file.h"
+#include "release_signature.h"
 #include "release_source.h"
 #include "script_text.h"
 #include "wizard_archive.h"
@@ -47,6 +49,48 @@ bool CheckUrlValue(const char* what, const std::string& value, std::string* erro
     return false;
   }
   return true;
+}
+
+// Signs the composed script and list: the serial follows the signature the site holds now.
+// *public_key receives the key's public half, for the read-back check.
+bool SignComposedRelease(const ReleaseSettings& settings, ReleaseFiles* files, ZVReleasePublicKey* public_key,
+                         std::string* error) {
+  ZVReleasePrivateKey key;
+  if (!ReadReleaseKeyFile(settings.key_path, &key, error)) return false;
+  *public_key = ReleasePublicKeyOf(key);
+  if (!DeriveReleaseSignatureUrl(settings.script_url, &files->signature_url) ||
+      !SitePathForUrl(settings.site, files->signature_url, &files->signature_path, error)) {
+    if (error->empty()) *error = "the script URL must hold \".htm\" exactly once";
+    return false;
+  }
+  struct stat info;
+  if (stat(files->signature_path.c_str(), &info) == 0) {
+    std::string current;
+    ZVReleaseSignature parsed;
+    if (!ReadWholeFile(files->signature_path, kReleaseSignatureFileLimit, &current, error) ||
+        !ParseReleaseSignature(current, &parsed)) {
+      if (settings.serial == 0) {
+        *error = "the site's signature " + files->signature_path +
+                 " cannot be read, so its serial is unknown: give --serial";
+        return false;
+      }
+    } else {
+      files->previous_serial = parsed.serial;
+    }
+  }
+  files->serial = settings.serial != 0 ? settings.serial : files->previous_serial + 1;
+  if (files->serial < files->previous_serial) {
+    *error = "serial " + std::to_string(files->serial) + " is below the site's current release " +
+             std::to_string(files->previous_serial) + ": players who took that one would refuse it";
+    return false;
+  }
+  if (files->serial > kReleaseSerialMax) {
+    *error = "the serial passes " + std::to_string(kReleaseSerialMax);
+    return false;
+  }
+  files->signature = SignRelease(key, files->serial, files->script, files->hash_list);
+  files->key_id = FormatReleaseKeyId(ReleaseKeyIdOf(*public_key));
+  return !files->signature.empty();
 }
 
 }  // namespace
@@ -141,12 +185,33 @@ bool ComposeRelease(const ReleaseSettings& settings, ReleaseFiles* files, std::s
                              files->version.script_version, enciphered);
   files->hash_list = HashListText(enciphered);
 
+  std::vector<ZVReleasePublicKey> keys;
+  if (!settings.key_path.empty()) {
+    ZVReleasePublicKey public_key;
+    if (!SignComposedRelease(settings, files, &public_key, error)) return false;
+    keys.push_back(public_key);
+  } else {
+    // A site that held signed releases keeps them signed: the old signature would no longer
+    // match, and players with keys built in would refuse the release.
+    std::string signature_url, signature_path, ignored;
+    if (DeriveReleaseSignatureUrl(settings.script_url, &signature_url) &&
+        SitePathForUrl(settings.site, signature_url, &signature_path, &ignored)) {
+      struct stat info;
+      if (stat(signature_path.c_str(), &info) == 0) {
+        *error = "the site holds a release signature (" + signature_path +
+                 "): sign this release too (--key FILE), or remove that file if the portal stopped signing";
+        return false;
+      }
+    }
+  }
+
   // Read back as the update wizard would read it, before anything is published.
   CMemorySource source;
   source.Put(settings.script_url, files->script);
   source.Put(files->list_url, files->hash_list);
   source.Put(settings.wizard_url, files->archive);
-  const ReleaseCheckResult check = CheckRelease(&source, settings.script_url);
+  if (!files->signature.empty()) source.Put(files->signature_url, files->signature);
+  const ReleaseCheckResult check = CheckRelease(&source, settings.script_url, keys);
   if (check.fault != ReleaseFault::kNone) {
     *error = "the release would be refused: " + check.message;
     return false;
@@ -156,6 +221,12 @@ bool ComposeRelease(const ReleaseSettings& settings, ReleaseFiles* files, std::s
 
 bool PublishRelease(const ReleaseFiles& files, std::string* error) {
   CStagedFile archive(files.archive_path), list(files.list_path), script(files.script_path);
+  if (files.signature.empty()) {
+    return archive.Write(files.archive, error) && list.Write(files.hash_list, error) &&
+           script.Write(files.script, error) && archive.Commit(error) && list.Commit(error) && script.Commit(error);
+  }
+  CStagedFile signature(files.signature_path);
   return archive.Write(files.archive, error) && list.Write(files.hash_list, error) &&
-         script.Write(files.script, error) && archive.Commit(error) && list.Commit(error) && script.Commit(error);
+         signature.Write(files.signature, error) && script.Write(files.script, error) && archive.Commit(error) &&
+         list.Commit(error) && signature.Commit(error) && script.Commit(error);
 }

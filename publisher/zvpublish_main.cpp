@@ -24,6 +24,7 @@ const Command kCommands[] = {
     {"seal", RunSealCommand, "print the sealed form of a page value"},
     {"unseal", RunUnsealCommand, "print the plain value of a sealed page value"},
     {"page", RunPageCommand, "write a sample page (index.html and start_game.js) that starts a game"},
+    {"keygen", RunKeygenCommand, "make a release key: a private key file, and the public key to build in"},
 };
 
 void PrintUsage(FILE* out) {

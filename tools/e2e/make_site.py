@@ -19,9 +19,15 @@ The site folder gets one folder per kind of host (patch/, cdn/, testserver/, web
 serves which folder and which paths go to the fault server; read by e2e_servers.py) and
 cases.txt (the table, for people). Digests are enciphered with openssl, archives written
 with Python's zipfile, and the damaged ones byte by byte.
+
+Signed cases also get a release signature next to the script (ZVUpdate_sign.htm), made with
+`openssl pkeyutl -sign -rawin` from fixed test keys. The header step also writes
+e2e_release_keys.h next to e2e_site.h: the public keys that the test build of the update
+wizard has built in (ZV_RELEASE_KEYS) and the key ids, for the tests.
 """
 
 import argparse
+import base64
 import hashlib
 import io
 import json
@@ -31,6 +37,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 import zlib
@@ -45,6 +52,7 @@ WIZARD_ITEM = "ZVWizard24.exe"
 LIST_ENTRY = WIZARD_ITEM + ".zip"
 SCRIPT_NAME = "ZVUpdate.htm"
 HASH_LIST_NAME = "ZVUpdate_hash.htm"
+SIGNATURE_NAME = "ZVUpdate_sign.htm"
 ARCHIVE_NAME = "ZVWizard24.zip"
 
 HASH_KEY = b"key=M7c;Pd1&Xv3Q"
@@ -66,6 +74,26 @@ SLOW_RATE = 2048
 STALL_SECONDS = 300
 
 
+# Test keys of release signatures, from fixed seeds: the test build of the update wizard has
+# "release" and "rotated" built in (a portal in the middle of a key change); "stranger" is
+# anyone else's key.
+RELEASE_KEY_NAMES = ("release", "rotated", "stranger")
+BUILT_IN_KEY_NAMES = ("release", "rotated")
+# The DER form of a PKCS #8 Ed25519 private key is this prefix and the 32-byte seed.
+ED25519_PKCS8_PREFIX = bytes.fromhex("302e020100300506032b657004220420")
+
+
+class Signing:
+    """How a signed case's release signature is made: by key, with serial; then "script" or
+    "hash_list" has one byte changed after signing, or "missing" leaves the file out, or
+    "malformed" serves an HTML page in its place."""
+
+    def __init__(self, key="release", serial=5, tamper=None):
+        self.key = key
+        self.serial = serial
+        self.tamper = tamper
+
+
 class Case:
     """One case of the site.
 
@@ -74,11 +102,12 @@ class Case:
     when no list lies next to the script; archive: the archive file (files/<archive>);
     serve: "cdn" (static, under /Common/), "other" (static, outside the accepted bases),
     "testserver" (static, on the internal test server), "missing" (nothing there) or a
-    fault server query for that file ("cut=...", "stall=...", "rate=...").
+    fault server query for that file ("cut=...", "stall=...", "rate=..."); signing: a
+    Signing, or None for a release without signature.
     """
 
     def __init__(self, name, summary, script="standard", list_entry="good", script_hash="good",
-                 hash_list=True, archive="current.zip", serve="cdn", rejected_line=0):
+                 hash_list=True, archive="current.zip", serve="cdn", rejected_line=0, signing=None):
         self.name = name
         self.summary = summary
         self.script = script
@@ -88,6 +117,7 @@ class Case:
         self.archive = archive
         self.serve = serve
         self.rejected_line = rejected_line
+        self.signing = signing
 
 
 CASES = [
@@ -127,6 +157,17 @@ CASES = [
     Case("large_archive", "the run wizard with %d KiB of incompressible bytes after its image: "
          "the archive and the item take several of the update wizard's pieces" % (LARGE_PADDING // 1024),
          archive="large.zip"),
+    Case("signed", "release 5 signed with the built-in release key", signing=Signing()),
+    Case("signed_rotated", "release 6 signed with the second built-in key", signing=Signing("rotated", 6)),
+    Case("signed_older", "release 3, rightly signed: older than release 5", signing=Signing(serial=3)),
+    Case("signed_script_changed", "release 5 whose script had one byte changed after signing",
+         signing=Signing(tamper="script")),
+    Case("signed_list_changed", "release 5 whose hash list says CheckType=1 after signing",
+         signing=Signing(tamper="hash_list")),
+    Case("signed_missing", "release 5 without its signature file", signing=Signing(tamper="missing")),
+    Case("signed_malformed", "release 5 with an HTML page as its signature file",
+         signing=Signing(tamper="malformed")),
+    Case("signed_stranger", "release 5 signed with a key that is not built in", signing=Signing("stranger")),
 ]
 
 
@@ -144,6 +185,10 @@ def load_portal(path):
 def case_paths(case):
     folder = "/e2e/%s/" % case.name
     return folder + SCRIPT_NAME, folder + HASH_LIST_NAME
+
+
+def signature_path(case):
+    return "/e2e/%s/%s" % (case.name, SIGNATURE_NAME)
 
 
 def wizard_location(case, portal):
@@ -301,6 +346,79 @@ def hash_list_text(case, archive_digest):
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
 
 
+# ---- release signatures -------------------------------------------------------------------
+
+def key_seed(name):
+    return hashlib.sha256(("zvkit e2e release key " + name).encode("ascii")).digest()
+
+
+def key_pem(name):
+    body = base64.encodebytes(ED25519_PKCS8_PREFIX + key_seed(name)).decode("ascii")
+    return "-----BEGIN PRIVATE KEY-----\n%s-----END PRIVATE KEY-----\n" % body
+
+
+def openssl_with_key(name, args, data):
+    """Runs openssl with the named private key in a scratch file as "KEY" in args."""
+    with tempfile.TemporaryDirectory() as work:
+        pem = os.path.join(work, "key.pem")
+        with open(pem, "w") as f:
+            f.write(key_pem(name))
+        return subprocess.run(["openssl"] + [pem if a == "KEY" else a for a in args], input=data,
+                              stdout=subprocess.PIPE, check=True).stdout
+
+
+def public_key(name):
+    return openssl_with_key(name, ["pkey", "-in", "KEY", "-pubout", "-outform", "DER"], b"")[-32:]
+
+
+def key_id(name):
+    return hashlib.sha256(public_key(name)).hexdigest()[:16]
+
+
+def signature_file(signing, script, hash_list):
+    """The signature file's bytes over script and hash_list, as a shell script would make it."""
+    kid = key_id(signing.key)
+    message = "ZarvoReleaseSignature 1\nserial %d\nkey %s\nscript %s\nhashlist %s\n" % (
+        signing.serial, kid, hashlib.sha256(script).hexdigest(), hashlib.sha256(hash_list).hexdigest())
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "message")
+        with open(path, "wb") as f:
+            f.write(message.encode("ascii"))
+        signature = openssl_with_key(signing.key, ["pkeyutl", "-sign", "-inkey", "KEY", "-rawin", "-in", path], b"")
+    assert len(signature) == 64
+    return ("[ZarvoReleaseSignature]\r\nSerial=%d\r\nKeyId=%s\r\nSignature=%s\r\n"
+            % (signing.serial, kid, signature.hex())).encode("ascii")
+
+
+def signed_release(case, script, hash_list):
+    """(script, hash list, signature or None) as served: signed first, then tampered."""
+    signature = signature_file(case.signing, script, hash_list)
+    tamper = case.signing.tamper
+    if tamper == "script":
+        # One letter of the first comment line: the script still reads as before.
+        at = script.index(b"end-to-end")
+        script = script[:at] + b"End" + script[at + 3:]
+    elif tamper == "hash_list":
+        # The list turns its check off: exactly what an attacker would change.
+        script, hash_list = script, hash_list.replace(b"CheckType=0", b"CheckType=1")
+    elif tamper == "missing":
+        signature = None
+    elif tamper == "malformed":
+        signature = b"<html><body><h1>404 Not Found</h1></body></html>\r\n"
+    return script, hash_list, signature
+
+
+def write_keys_header(out):
+    built_in = " ".join("%s," % c_string(public_key(name).hex()) for name in BUILT_IN_KEY_NAMES)
+    text = """// Generated by tools/e2e/make_site.py; do not edit. The release keys of the end-to-end site:
+// those the test build of the update wizard has built in (release_keys.h).
+#pragma once
+
+#define ZV_RELEASE_KEYS %s
+""" % built_in
+    write_if_changed(out, text)
+
+
 # ---- output -----------------------------------------------------------------------------
 
 def write(path, data):
@@ -332,9 +450,15 @@ def make_site(portal, wizard_path, out):
     for case in CASES:
         archive = archives[case.archive]
         script_path, list_path = case_paths(case)
-        write(os.path.join(work, "patch") + script_path, script_text(case, portal, sha1(archive)))
+        digest = sha1(archive)
+        script, hash_list, signature = script_text(case, portal, digest), hash_list_text(case, digest), None
+        if case.signing is not None:
+            script, hash_list, signature = signed_release(case, script, hash_list)
+        write(os.path.join(work, "patch") + script_path, script)
         if case.hash_list:
-            write(os.path.join(work, "patch") + list_path, hash_list_text(case, sha1(archive)))
+            write(os.path.join(work, "patch") + list_path, hash_list)
+        if signature is not None:
+            write(os.path.join(work, "patch") + signature_path(case), signature)
         host, path = wizard_location(case, portal)
         if case.serve in ("cdn", "other"):
             write(os.path.join(work, "cdn") + path, archive)
@@ -450,10 +574,11 @@ def make_header(portal, out):
     for case in CASES:
         script_path, list_path = case_paths(case)
         host, path = wizard_location(case, portal)
-        rows.append("    {SiteCase::%s, %s,\n     %s,\n     %s,\n     %s, %s, %s,\n     %s, %d},"
+        rows.append("    {SiteCase::%s, %s,\n     %s,\n     %s,\n     %s,\n     %s, %s, %s,\n     %s, %d},"
                     % (enum_name(case.name), c_string(case.name),
                        c_string(portal["patch_base"] + script_path),
                        c_string(portal["patch_base"] + list_path),
+                       c_string(portal["patch_base"] + signature_path(case)),
                        c_string(wizard_url(case, portal)), c_string(host), c_string(path),
                        c_string(case.summary), case.rejected_line))
     text = """// Generated by tools/e2e/make_site.py from its case table; do not edit. The cases of the
@@ -497,6 +622,7 @@ struct SiteCaseInfo {
   const char* name;
   const char* script_url;     // "AvatarURL" of a start
   const char* hash_list_url;  // next to the script (absent for some cases)
+  const char* signature_url;  // next to the script (signed cases only)
   const char* wizard_url;     // "WizardFile" of the script
   const char* wizard_host;    // the host and path of wizard_url, as the access log shows them
   const char* wizard_path;
@@ -521,6 +647,11 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
         "enums": "\n".join("  %s," % enum_name(case.name) for case in CASES),
         "rows": "\n".join(rows),
     }
+    write_if_changed(out, text)
+    write_keys_header(os.path.join(os.path.dirname(os.path.abspath(out)), "e2e_release_keys.h"))
+
+
+def write_if_changed(out, text):
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     if os.path.exists(out):
         with open(out) as f:

@@ -12,6 +12,8 @@
 #include "file_version_info.h"
 #include "folder_tree.h"
 #include "portal_urls.h"
+#include "signed_release.h"
+#include "release_keys.h"
 #include "trace.h"
 #include "update_manager.h"
 #include "update_values.h"
@@ -45,8 +47,10 @@ std::string ArchivePath() { return GetUpdateValues().run_wizard_path + ".zip"; }
 std::string ExtractedPath() { return GetUpdateValues().run_wizard_path + "_"; }
 
 // Downloads the archive to its file while feeding the verifier, then verifies it against the
-// hash-information list next to the script (or the script's own digest).
-UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path, char* piece) {
+// hash-information list next to the script (or the script's own digest). A release that was
+// signed brings its verified list along, which is never fetched a second time.
+UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path, char* piece,
+                             const std::string* verified_hash_list) {
   CZVGetHTTP fetcher;
   fetcher.SetBodyLimit(kArchiveSizeLimit);
   const ZVFetchResult opened = fetcher.Open(script.wizard_file_url.c_str(), 0);
@@ -76,7 +80,11 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
     if (received < kPieceSize) {
       // The end of the body: the verification decides, also after a failed last write.
       archive.Close();
-      verifier.Load(values.script_url.c_str());
+      if (verified_hash_list != nullptr) {
+        verifier.LoadText(*verified_hash_list);
+      } else {
+        verifier.Load(values.script_url.c_str());
+      }
       if (!verifier.VerifyStream(archive_path, true, script.wizard_file_hash.c_str())) {
         code = UR_UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH;
         verifier.SendHashCheckReport(values.statistics_url, code, kReportAvatarVersion);
@@ -198,17 +206,27 @@ UpdateResult CheckWizard(bool* needs_update) {
 }
 
 UpdateResult UpdateWizardFile() {
-  const CSentenceParse& script = CZVUpdateManager::Instance().parser();
+  const CZVUpdateManager& manager = CZVUpdateManager::Instance();
+  const CSentenceParse& script = manager.parser();
   if (GetUpdateValues().run_wizard_path.empty()) return UR_UPDATEWIZARD_CANT_OPEN_FILE;
   // Whether or not an installed run wizard had its version compared, nothing is fetched from
   // outside the accepted bases.
   if (!script.wizard_file_url.empty() && CheckWizardUrl(script.wizard_file_url) != UR_SUCCESS) {
     return UR_INVALID_URL;
   }
+  // With release keys built in, nothing more is fetched before the release proved itself.
+  std::string verified_hash_list;
+  const bool signed_releases = !BuiltInReleaseKeys().empty();
+  if (signed_releases) {
+    const UpdateResult checked =
+        CheckSignedRelease(GetUpdateValues().script_url, manager.script_bytes(), &verified_hash_list);
+    if (checked != UR_SUCCESS) return checked;
+  }
   std::unique_ptr<char[]> piece(new (std::nothrow) char[kPieceSize]);
   if (!piece) return UR_NOT_ENOUGH_MEMORY;
   const std::string archive_path = ArchivePath();
-  UpdateResult code = DownloadArchive(script, archive_path, piece.get());
+  UpdateResult code =
+      DownloadArchive(script, archive_path, piece.get(), signed_releases ? &verified_hash_list : nullptr);
   if (code == UR_SUCCESS) code = ExtractWizard(archive_path, piece.get());
   DeleteFileA(archive_path.c_str());
   return code;
