@@ -5,6 +5,8 @@
 #include "publish_commands.h"
 #include "publish_defaults.h"
 #include "publish_exit.h"
+#include "release_check.h"
+#include "release_source.h"
 
 namespace {
 
@@ -29,12 +31,42 @@ int RunCheckCommand(const std::vector<std::string>& args) {
   if (options.help()) {
     std::fputs(FormatCommandHelp("zvpublish check (--site DIR | --url SCRIPT_URL) [options]",
                                  "Reads a published release the way the update wizard does and says whether it\n"
-                                 "would update the run wizard from it (exit 0) or what is wrong (exit 1).",
+                                 "would update the run wizard from it (exit 0) or what is wrong (exit 1; exit 3\n"
+                                 "when the script or the archive cannot be had at all).",
                                  table)
                    .c_str(),
                stdout);
     return kExitOk;
   }
-  std::fprintf(stderr, "zvpublish check: not available in this build yet\n");
-  return kExitFailed;
+  if (!options.positional().empty()) {
+    std::fprintf(stderr, "zvpublish check: unexpected argument \"%s\"; see --help\n", options.positional()[0].c_str());
+    return kExitUsage;
+  }
+  if (options.Has("site") == options.Has("url")) {
+    std::fprintf(stderr, "zvpublish check: give either --site DIR or --url SCRIPT_URL; see --help\n");
+    return kExitUsage;
+  }
+  ReleaseCheckResult result;
+  if (options.Has("url")) {
+    if (options.Has("script-url")) {
+      std::fprintf(stderr, "zvpublish check: --script-url goes with --site; --url names the script already\n");
+      return kExitUsage;
+    }
+    CHttpSource source;
+    result = CheckRelease(&source, options.Get("url"));
+  } else {
+    std::string site = options.Get("site");
+    while (site.size() > 1 && site.back() == '/') site.pop_back();
+    CSiteFolderSource source(site);
+    result = CheckRelease(&source, options.Get("script-url"));
+  }
+  for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
+  if (result.fault != ReleaseFault::kNone) {
+    std::printf("REFUSED (%s): %s\n", ReleaseFaultText(result.fault), result.message.c_str());
+    return result.fault == ReleaseFault::kScriptUnavailable || result.fault == ReleaseFault::kArchiveUnavailable
+               ? kExitFailed
+               : kExitRefused;
+  }
+  std::printf("OK: %s\n", result.message.c_str());
+  return kExitOk;
 }

@@ -4,7 +4,9 @@
 #include "command_options.h"
 #include "publish_commands.h"
 #include "publish_defaults.h"
+#include "code_pages.h"
 #include "publish_exit.h"
+#include "release_writer.h"
 
 namespace {
 
@@ -43,6 +45,43 @@ int RunReleaseCommand(const std::vector<std::string>& args) {
                stdout);
     return kExitOk;
   }
-  std::fprintf(stderr, "zvpublish release: not available in this build yet\n");
-  return kExitFailed;
+  if (!options.positional().empty()) {
+    std::fprintf(stderr, "zvpublish release: unexpected argument \"%s\"; see --help\n", options.positional()[0].c_str());
+    return kExitUsage;
+  }
+  for (const char* required : {"wizard", "site"}) {
+    if (options.Get(required).empty()) {
+      std::fprintf(stderr, "zvpublish release: --%s is required; see --help\n", required);
+      return kExitUsage;
+    }
+  }
+  ReleaseSettings settings;
+  settings.wizard_path = options.Get("wizard");
+  settings.site = options.Get("site");
+  while (settings.site.size() > 1 && settings.site.back() == '/') settings.site.pop_back();
+  settings.program = options.Get("program");
+  settings.script_url = options.Get("script-url");
+  settings.wizard_url = options.Get("wizard-url");
+  settings.install_url = options.Get("install-url");
+  settings.display_name = options.Get("display-name");
+
+  ReleaseFiles files;
+  if (!ComposeRelease(settings, &files, &error)) {
+    std::fprintf(stderr, "zvpublish release: %s\n", error.c_str());
+    return kExitRefused;
+  }
+  if (!PublishRelease(files, &error)) {
+    std::fprintf(stderr, "zvpublish release: nothing published: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("run wizard %s: FileVersion \"%s\" (fixed block %s), published as WizardVersion %s\n",
+              settings.wizard_path.c_str(), Cp949ToUtf8(files.version.file_text).c_str(),
+              files.version.fixed_version.c_str(), files.version.script_version.c_str());
+  std::printf("archive     %s (%zu bytes, SHA-1 %s)\n", files.archive_path.c_str(), files.archive.size(),
+              files.digest_hex.c_str());
+  std::printf("script      %s (%zu bytes) for %s\n", files.script_path.c_str(), files.script.size(),
+              settings.script_url.c_str());
+  std::printf("hash list   %s (%zu bytes)\n", files.list_path.c_str(), files.hash_list.size());
+  std::printf("archive URL %s\n", settings.wizard_url.c_str());
+  return kExitOk;
 }
