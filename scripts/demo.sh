@@ -48,7 +48,7 @@ else
   portal_kit=$build/win32/bin/demo
   work=$build/win32/demo-check
   shots=$work/screenshots
-  pace=400000
+  pace=100000
   linger=0
 fi
 zvpublish=${ZV_ZVPUBLISH:-$([ "$mode" = show ] && echo "$portal_kit/zvpublish" || echo "$build/native/bin/zvpublish")}
@@ -146,10 +146,35 @@ start_virtual_display() {
   export DISPLAY=":$(head -n 1 "$fdfile")"
 }
 
+# wait_for PID SECONDS: the exit status of a background job, or 124 (and the job ended) when
+# it takes longer.
+wait_for() {
+  local pid=$1 i
+  for ((i = 0; i < $2 * 10; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 124
+  fi
+  wait "$pid"
+}
+
 # ---- windows and pictures --------------------------------------------------------------
 
 desktop_name=ZarvoDemo
-ui() { wine "$uidriver" "$@" 2>&1 | tr -d '\r'; }
+# Runs a Wine program and prints its output. The output goes through a file: a Wine program
+# may start the prefix's background processes, which keep a pipe open long after it ended.
+wine_out() {
+  local out=$work/wine-out.$$.$RANDOM status=0
+  wine "$@" >"$out" 2>&1 </dev/null || status=$?
+  tr -d '\r' <"$out"
+  rm -f "$out"
+  return "$status"
+}
+ui() { wine_out "$uidriver" "$@"; }
 
 # Prints "WIDTHxHEIGHT+X+Y" of the first window the driver matched (its output lines).
 geometry_of() {
@@ -216,14 +241,14 @@ start_game() {
   local n=$1 version=$2 photograph_update=$3 record lines title checked
   record=$work/record-$n.txt
   rm -f "$record"
-  ZV_DEMO_WIZARD_RECORD=$(winepath -w "$record") http_proxy=$proxy \
-    wine cscript //nologo "$(winepath -w "$page_dir/start_game.js")" >"$work/page-$n.log" 2>&1 &
+  ZV_DEMO_WIZARD_RECORD=$(wine_out winepath -w "$record") http_proxy=$proxy \
+    wine cscript //nologo "$(wine_out winepath -w "$page_dir/start_game.js")" >"$work/page-$n.log" 2>&1 </dev/null &
   page_pid=$!
 
   if [ "$photograph_update" = yes ]; then
     if lines=$(wait_window '#32770' "$updater_title" 30000); then
       pass "the update dialog appears"
-      sleep 0.8  # its animation has started and the download is under way
+      sleep 0.5  # its animation has started and the download is under way
       shot "demo-$n-update" "$(geometry_of <<<"$lines")"
     else
       fail "the update dialog did not appear"
@@ -242,7 +267,7 @@ start_game() {
     ui list | sed 's/^/      /'
     return 1
   fi
-  if wait "$page_pid"; then pass "the page's script ran to its end"; else fail "the page's script failed: $(cat "$work/page-$n.log")"; fi
+  if wait_for "$page_pid" 30; then pass "the page's script ran to its end"; else fail "the page's script failed: $(cat "$work/page-$n.log")"; fi
   page_pid=
   if [ ! -f "$record" ]; then
     fail "the run wizard wrote no record"
@@ -293,8 +318,8 @@ check "regsvr32 registers ZVStarter26.dll" wine regsvr32 /s "$install_dir\\ZVSta
 # update wizard through the shell) and the system search path (Windows XP starts it by name).
 check "ZVUpdate26.exe under the shell's App Paths" wine reg add \
   'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\ZVUpdate26.exe' /ve /d "$install_dir\\ZVUpdate26.exe" /f
-system_path=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH |
-  tr -d '\r' | awk '$1 == "PATH" { sub(/^[^R]*REG_EXPAND_SZ[ \t]+/, ""); print }')
+system_path=$(wine_out reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH |
+  awk '$1 == "PATH" { sub(/^[^R]*REG_EXPAND_SZ[ \t]+/, ""); print }')
 check "the kit's folder on the system search path" wine reg add \
   'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH /t REG_EXPAND_SZ \
   /d "$system_path;$install_dir" /f
@@ -311,7 +336,12 @@ note "http_proxy=$proxy"
 step_done
 
 step "write the sample page with zvpublish page"
-if "$zvpublish" page --out "$page_dir" >"$work/page.txt" 2>&1; then
+# Every kind of value a page sets: sealed ones, plain ones, cookies with the characters
+# cookies hold, a statistics page, and a Korean title in a group of its own.
+if "$zvpublish" page --out "$page_dir" --title '자르보 데모 게임' --auth-cookie 'ZVAUTH=a1b2c3; path=/' \
+  --data-cookie 'ZVDATA=nick%3D%EC%9E%90%EB%A5%B4%EB%B3%B4' --cp-cookie 'ZVCP=cpu4' --serv-ip 10.20.30.40 \
+  --serv-port 30000 --spare-param 'channel=3' --game-title '자르보 데모 게임 50%=반값;끝' \
+  >"$work/page.txt" 2>&1; then
   pass "zvpublish page wrote $page_dir/index.html and start_game.js"
 else
   fail "zvpublish page failed: $(cat "$work/page.txt")"
@@ -347,6 +377,8 @@ step_done
 step "remove an installed demo game with the uninstaller"
 game=ZarvoDemoGame
 game_dir='C:\Games\ZarvoDemoGame'
+# The uninstaller's question names the portal when the game's name holds it.
+confirm_title='Zarvo Uninstaller'
 game_unix=$WINEPREFIX/drive_c/Games/ZarvoDemoGame
 shortcut_unix=$WINEPREFIX/drive_c/Games/ZarvoDemoGame.url
 mkdir -p "$game_unix/data/maps" "$game_unix/save"
@@ -362,13 +394,13 @@ wine reg add "$uninstall_key" /v DisplayName /d '자르보 데모 게임' /f >/d
 wine reg add "$uninstall_key" /v GameURLIcon /d 'C:\Games\ZarvoDemoGame.url' /f >/dev/null 2>&1
 wine reg add "$uninstall_key" /v UninstallString /d "\"$install_dir\\ZVUninst18.exe\" UNINSTALL=Zarvo,$game" /f >/dev/null 2>&1
 note "installed $game_dir (5 files) with its keys"
-wine "$install_dir\\ZVUninst18.exe" "UNINSTALL=Zarvo,$game" >"$work/uninstaller.log" 2>&1 &
+wine "$install_dir\\ZVUninst18.exe" "UNINSTALL=Zarvo,$game" >"$work/uninstaller.log" 2>&1 </dev/null &
 uninstaller_pid=$!
-if lines=$(wait_window '#32770' "$game Uninstaller" 30000); then
+if lines=$(wait_window '#32770' "$confirm_title" 30000); then
   pass "the uninstaller asks before it deletes"
   shot demo-4-uninstall-confirm "$(geometry_of <<<"$lines")"
   sleep "$linger"
-  ui press --class '#32770' --title "$game Uninstaller" --button yes >/dev/null
+  ui press --class '#32770' --title "$confirm_title" --button yes >/dev/null
 else
   fail "the uninstaller did not ask"
 fi
@@ -381,7 +413,7 @@ if lines=$(wait_window '#32770' '게임이 삭제 되었습니다.' 60000); then
 else
   fail "no completion message"
 fi
-if wait "$uninstaller_pid"; then pass "the uninstaller ended with 0"; else fail "the uninstaller failed"; fi
+if wait_for "$uninstaller_pid" 30; then pass "the uninstaller ended with 0"; else fail "the uninstaller failed"; fi
 uninstaller_pid=
 check "the game folder is gone" test ! -e "$game_unix"
 check "the shortcut is gone" test ! -e "$shortcut_unix"
