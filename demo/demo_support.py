@@ -27,6 +27,8 @@ import sys
 from urllib.parse import urlsplit
 
 DEFAULT_GROUP = ""
+# Where the update wizard installs the run wizard: the user's roaming application data.
+INSTALLED_WIZARD_SUFFIX = "\\appdata\\roaming\\zarvo\\zvwizard24.exe"
 # The update wizard adds this one for the run wizard.
 ADDED_BY_UPDATE_WIZARD = "BrowserName"
 
@@ -113,6 +115,9 @@ def check_record(args):
                     record.get("load", [""])[0] == "0"))
     results.append(("the run wizard is version %s (it says %s)" % (args.version, record.get("version", ["?"])[0]),
                     record.get("version", [""])[0] == args.version))
+    program = record.get("program", [""])[0]
+    results.append(("it runs from the player's run wizard folder (%s)" % program,
+                    program.lower().endswith(INSTALLED_WIZARD_SUFFIX)))
     if not expected:
         results.append(("the page sets parameters", False))
     for group, name, value in expected:

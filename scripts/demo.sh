@@ -7,9 +7,10 @@
 #   scripts/demo.sh           on a fresh Debian 12, as root: sets up, builds (scripts/build.sh)
 #                             and runs on the user's screen ($DISPLAY) or a virtual one;
 #                             pictures go to out/demo/
-#   scripts/demo.sh --check   the same steps from the current build trees (build/win32 and
-#                             build/native's zvpublish), headless on a display of its own, with
-#                             every check; the exit status says whether all passed
+#   scripts/demo.sh --check   the same steps from the current build trees (build/win32, or
+#                             ZV_DEMO_WIN32_BUILD, and build/native/bin/zvpublish, or
+#                             ZV_ZVPUBLISH), headless on a display of its own, with every
+#                             check; the exit status says whether all passed
 #
 # Everything it starts (X server, Wine processes, servers) is stopped when it ends. It works in
 # a Wine prefix of its own, made afresh each run in build/demo (check: build/win32/demo-check).
@@ -22,7 +23,7 @@ case ${1:-} in
   "") ;;
   --check) mode=check ;;
   -h | --help)
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *)
@@ -31,6 +32,7 @@ case ${1:-} in
     ;;
 esac
 
+win32=${ZV_DEMO_WIN32_BUILD:-$build/win32}
 python=/usr/bin/python3
 support=$root/demo/demo_support.py
 servers_tool=$root/tools/e2e/e2e_servers.py
@@ -44,9 +46,9 @@ if [ "$mode" = show ]; then
   pace=60000
   linger=4
 else
-  kit=$build/win32/bin
-  portal_kit=$build/win32/bin/demo
-  work=$build/win32/demo-check
+  kit=$win32/bin
+  portal_kit=$win32/bin/demo
+  work=$win32/demo-check
   shots=$work/screenshots
   pace=100000
   linger=0
@@ -54,8 +56,8 @@ fi
 zvpublish=${ZV_ZVPUBLISH:-$([ "$mode" = show ] && echo "$portal_kit/zvpublish" || echo "$build/native/bin/zvpublish")}
 wizard_old=$portal_kit/ZVWizard24.exe
 wizard_new=$portal_kit/newer/ZVWizard24.exe
-uidriver=$build/win32/bin/zv_uidriver.exe
-portal_json=$build/win32/generated/e2e/portal.json
+uidriver=$win32/bin/zv_uidriver.exe
+portal_json=$win32/generated/e2e/portal.json
 
 for needed in "$kit/ZVStarter26.dll" "$kit/ZVUpdate26.exe" "$kit/ZVUninst18.exe" "$wizard_old" "$wizard_new" \
   "$zvpublish" "$uidriver" "$portal_json"; do
