@@ -177,6 +177,8 @@ wine_out() {
   return "$status"
 }
 ui() { wine_out "$uidriver" "$@"; }
+# Runs a command with its output into the demo's log of tools (Wine's tools write CP949).
+quiet() { "$@" >>"$work/tools.log" 2>&1 </dev/null; }
 
 # Prints "WIDTHxHEIGHT+X+Y" of the first window the driver matched (its output lines).
 geometry_of() {
@@ -269,8 +271,11 @@ start_game() {
     ui list | sed 's/^/      /'
     return 1
   fi
-  if wait_for "$page_pid" 30; then pass "the page's script ran to its end"; else fail "the page's script failed: $(cat "$work/page-$n.log")"; fi
+  if wait_for "$page_pid" 30; then pass "the page's script ran to its end"; else fail "the page's script failed"; fi
   page_pid=
+  # The script reports a value the control refused.
+  check "the control took every value of the page" test ! -s "$work/page-$n.log"
+  sed 's/^/      page: /' "$work/page-$n.log"
   if [ ! -f "$record" ]; then
     fail "the run wizard wrote no record"
   elif checked=$("$python" "$support" check-record "$record" --page "$page_dir/start_game.js" \
@@ -288,7 +293,7 @@ start_game() {
 # ---- the steps ---------------------------------------------------------------------------
 
 mkdir -p "$work" "$shots"
-rm -rf "$work/wineprefix" "$site" "$page_dir" "$work"/record-*.txt
+rm -rf "$work/wineprefix" "$site" "$page_dir" "$work"/record-*.txt "$work/tools.log"
 rm -f "$shots"/demo-*.png
 
 step "display"
@@ -303,26 +308,29 @@ step_done
 step "a fresh Wine prefix with the kit installed"
 export WINEARCH=win32 WINEPREFIX=$work/wineprefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8
 unset http_proxy HTTP_PROXY
-check "prefix made (32-bit, Korean locale)" wineboot -i
+check "prefix made (32-bit, Korean locale)" quiet wineboot -i
 wineserver -w
 # Windows XP: the starter control starts the update wizard itself there (Wine has no
 # elevation moniker for the Vista path). A desktop window of Wine's own draws the frames.
-wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop_name" /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$desktop_name" /d 1024x768 /f >/dev/null 2>&1
+prefix_settings() {
+  quiet wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f &&
+    quiet wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop_name" /f &&
+    quiet wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$desktop_name" /d 1024x768 /f
+}
+check "reports Windows XP, draws a desktop window of its own" prefix_settings
 install_dir='C:\Program Files\Zarvo'
 install_unix=$WINEPREFIX/drive_c/Program\ Files/Zarvo
 mkdir -p "$install_unix"
 cp "$kit/ZVStarter26.dll" "$kit/ZVUpdate26.exe" "$kit/ZVUninst18.exe" "$install_unix/"
 note "copied the three programs to $install_dir"
-check "regsvr32 registers ZVStarter26.dll" wine regsvr32 /s "$install_dir\\ZVStarter26.dll"
+check "regsvr32 registers ZVStarter26.dll" quiet wine regsvr32 /s "$install_dir\\ZVStarter26.dll"
 # As an installer does: the shell's application path (used where the control starts the
 # update wizard through the shell) and the system search path (Windows XP starts it by name).
-check "ZVUpdate26.exe under the shell's App Paths" wine reg add \
+check "ZVUpdate26.exe under the shell's App Paths" quiet wine reg add \
   'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\ZVUpdate26.exe' /ve /d "$install_dir\\ZVUpdate26.exe" /f
 system_path=$(wine_out reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH |
   awk '$1 == "PATH" { sub(/^[^R]*REG_EXPAND_SZ[ \t]+/, ""); print }')
-check "the kit's folder on the system search path" wine reg add \
+check "the kit's folder on the system search path" quiet wine reg add \
   'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH /t REG_EXPAND_SZ \
   /d "$system_path;$install_dir" /f
 wineserver -w
@@ -331,7 +339,7 @@ step_done
 step "publish the demo run wizard 1.0.0.1 to the loopback portal"
 publish "$wizard_old"
 "$python" "$support" site-json "$site" --portal "$portal_json" --pace "$pace"
-check "nginx serves the portal's hosts from $site" "$python" "$servers_tool" start "$work/servers" --site "$site"
+check "nginx serves the portal's hosts from $site" quiet "$python" "$servers_tool" start "$work/servers" --site "$site"
 proxy=http://127.0.0.1:$(awk '$1 == "proxy" { print $2 }' "$work/servers/servers.txt")
 access_log=$(awk '$1 == "access_log" { print $2 }' "$work/servers/servers.txt")
 note "http_proxy=$proxy"
@@ -391,11 +399,13 @@ printf 'slot 1\n' >"$game_unix/save/slot1.sav"
 printf '[InternetShortcut]\nURL=http://www.zarvo.example/\n' >"$shortcut_unix"
 game_key="HKLM\\Software\\Zarvo\\$game"
 uninstall_key="HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zarvo $game"
-wine reg add "$game_key" /v DestDir /d "$game_dir" /f >/dev/null 2>&1
-wine reg add "$uninstall_key" /v DisplayName /d '자르보 데모 게임' /f >/dev/null 2>&1
-wine reg add "$uninstall_key" /v GameURLIcon /d 'C:\Games\ZarvoDemoGame.url' /f >/dev/null 2>&1
-wine reg add "$uninstall_key" /v UninstallString /d "\"$install_dir\\ZVUninst18.exe\" UNINSTALL=Zarvo,$game" /f >/dev/null 2>&1
-note "installed $game_dir (5 files) with its keys"
+game_keys() {
+  quiet wine reg add "$game_key" /v DestDir /d "$game_dir" /f &&
+    quiet wine reg add "$uninstall_key" /v DisplayName /d '자르보 데모 게임' /f &&
+    quiet wine reg add "$uninstall_key" /v GameURLIcon /d 'C:\Games\ZarvoDemoGame.url' /f &&
+    quiet wine reg add "$uninstall_key" /v UninstallString /d "\"$install_dir\\ZVUninst18.exe\" UNINSTALL=Zarvo,$game" /f
+}
+check "installed $game_dir (4 files and a shortcut) with its keys" game_keys
 wine "$install_dir\\ZVUninst18.exe" "UNINSTALL=Zarvo,$game" >"$work/uninstaller.log" 2>&1 </dev/null &
 uninstaller_pid=$!
 if lines=$(wait_window '#32770' "$confirm_title" 30000); then
