@@ -297,11 +297,12 @@ rm -rf "$work/wineprefix" "$site" "$page_dir" "$work"/record-*.txt "$work/tools.
 rm -f "$shots"/demo-*.png
 
 step "display"
-if [ "$mode" = check ] || [ -z "${DISPLAY:-}" ]; then
+if [ "$mode" = show ] && [ -n "${DISPLAY:-}" ] && xwininfo -root >/dev/null 2>&1; then
+  note "showing the windows on your display $DISPLAY"
+else
+  [ "$mode" = show ] && [ -n "${DISPLAY:-}" ] && note "cannot reach the display $DISPLAY: using a virtual one"
   check "a virtual display (Xvfb)" start_virtual_display
   note "DISPLAY=$DISPLAY"
-else
-  note "showing the windows on your display $DISPLAY"
 fi
 step_done
 
