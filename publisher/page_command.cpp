@@ -4,6 +4,7 @@
 #include "command_options.h"
 #include "publish_commands.h"
 #include "publish_defaults.h"
+#include "page_origin.h"
 #include "page_writer.h"
 #include "param_data.h"
 #include "portal_config.h"
@@ -24,6 +25,9 @@ std::vector<PageOption> PageOptionTable() {
   return {
       {{"out", "DIR", "where index.html and start_game.js go; required", ""}, kNone, nullptr},
       {{"title", "TEXT", "the page's title", "Zarvo demo game"}, kNone, nullptr},
+      {{"page-url", "URL", "where the page will be served; must be one of the portal's page origins",
+        DefaultPageUrl()},
+       kNone, nullptr},
       {{"program", "NAME", "ProgName (sealed): the game", "ZarvoDemoGame"}, kSealed, "ProgName"},
       {{"run-mode", "TEXT", "RunMode (sealed)", "1"}, kSealed, "RunMode"},
       {{"script-url", "URL", "AvatarURL (sealed): the update-information script", DefaultScriptUrl()}, kSealed,
@@ -77,6 +81,17 @@ int RunPageCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zvpublish page: --out DIR is required (and nothing else); see --help\n");
     return kExitUsage;
   }
+  // The control serves only pages of the portal's own origins: a page meant for any other
+  // address would never start a game.
+  const std::string page_url = options.Get("page-url");
+  std::vector<PageOriginRule> origins;
+  if (!ParsePageOriginRules(kPortalPageOrigins, &origins) || !IsPageAllowed(page_url, origins)) {
+    std::fprintf(stderr,
+                 "zvpublish page: the control would refuse a page at %s: it serves only pages of\n"
+                 "  %s\n(set --page-url, or the build's ZV_PORTAL_PAGE_ORIGINS)\n",
+                 page_url.c_str(), kPortalPageOrigins);
+    return kExitRefused;
+  }
   PageValues values;
   values.title = options.Get("title");
   for (const PageOption& option : PageOptionTable()) {
@@ -106,7 +121,8 @@ int RunPageCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zvpublish page: %s\n", error.c_str());
     return kExitFailed;
   }
-  std::printf("page   %s/index.html\nscript %s/start_game.js (wine cscript start_game.js starts the game)\n",
-              out.c_str(), out.c_str());
+  std::printf("page   %s/index.html, for %s (an allowed page origin)\n"
+              "script %s/start_game.js (wine cscript start_game.js starts the game)\n",
+              out.c_str(), page_url.c_str(), out.c_str());
   return kExitOk;
 }

@@ -18,3 +18,4 @@ inline std::string DefaultScriptUrl() { return std::string(kPortalPatchBaseUrl) 
 inline std::string DefaultWizardUrl() { return std::string(kPortalCdnCommonBaseUrl) + "Zarvo/ZVWizard24.zip"; }
 inline std::string DefaultInstallUrl() { return std::string(kPortalCdnCommonBaseUrl) + "Zarvo/Setup.exe"; }
 inline std::string DefaultUpdateUrl() { return std::string(kPortalWebUrl) + "/game/update.htm"; }
+inline std::string DefaultPageUrl() { return std::string(kPortalWebUrl) + "/game/start.html"; }

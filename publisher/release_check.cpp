@@ -181,12 +181,15 @@ ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& scrip
   }
   verifier.Update(archive.data(), archive.size());
   if (!verifier.VerifyStream(std::string("/") + kWizardArchiveListName, false, parser.wizard_file_hash.c_str())) {
-    const std::string where = list_decides ? std::string("the hash list's entry ") + kWizardArchiveListName
-                                           : std::string("the script's WizardFileHash");
+    const std::string where = list_decides || expected.empty()
+                                  ? std::string("the hash list's entry ") + kWizardArchiveListName
+                                  : std::string("the script's WizardFileHash");
     return Fault(result, ReleaseFault::kDigestMismatch,
                  "digest mismatch: the archive's SHA-1 is " + result.archive_digest + ", " + where +
-                     (expected == kUndecipherableDigest ? std::string(" does not decipher")
-                                                        : " says " + (expected.empty() ? std::string("nothing") : expected)));
+                     // Only an entry that did not decipher fails without an expected digest.
+                     (expected.empty() || expected == kUndecipherableDigest
+                          ? std::string(" does not decipher (and the script gives no digest)")
+                          : " says " + expected));
   }
 
   // The run wizard in the archive, taken out as the update wizard takes it out.

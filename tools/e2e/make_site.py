@@ -5,6 +5,11 @@ its hash-information list and the run wizard archive it points at.
 
   make_site.py header --portal PORTAL.json --out e2e_site.h
   make_site.py site   --portal PORTAL.json --wizard ZVWizard24.exe --out SITE_DIR
+  make_site.py bench  --portal PORTAL.json --wizard ZVWizard24.exe --out SITE_DIR --sizes 1,64,256
+
+The bench site (scripts/bench-update.sh) holds one case per size, "bench_<N>m": a script and
+hash list like the current case's and an archive of at most N MiB whose run wizard is the
+given one padded with incompressible bytes after its image, so it still starts.
 
 PORTAL.json holds the build's portal configuration (cmake/PortalConfig.cmake): patch_hosts
 (three), cdn_host, test_server, web_url, cookie_domain, report_host.
@@ -21,6 +26,7 @@ import hashlib
 import io
 import json
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -49,6 +55,11 @@ HASH_IV = b"iv%T8*wHb4Nq!s6Y"
 WRITE_TIME = 1615525568   # 2021-03-12 05:06:08
 ACCESS_TIME = 1617000000  # 2021-03-29 06:40:00
 CREATION_TIME = 1600000000  # 2020-09-13 12:26:40
+
+# Bytes after the run wizard's image in the large archive's item (files/large_item.exe): past
+# two of the update wizard's 1 MiB pieces, and not a whole number of them.
+LARGE_PADDING = 2560 * 1024 + 123
+LARGE_ITEM = "large_item.exe"
 
 # Pace of the slow archive, bytes a second, and how long the stalling one stays silent.
 SLOW_RATE = 2048
@@ -113,6 +124,9 @@ CASES = [
          archive="inflate_crc.zip"),
     Case("inflate_stream", "ZVWizard24.exe's deflate data break off after 12 KiB",
          archive="inflate_stream.zip"),
+    Case("large_archive", "the run wizard with %d KiB of incompressible bytes after its image: "
+         "the archive and the item take several of the update wizard's pieces" % (LARGE_PADDING // 1024),
+         archive="large.zip"),
 ]
 
 
@@ -208,6 +222,11 @@ def deflate(data, flush=zlib.Z_FINISH):
     return compressor.compress(data) + compressor.flush(flush)
 
 
+def large_item(wizard):
+    """The run wizard padded after its image; it still starts and reports its version."""
+    return wizard + random.Random(LARGE_PADDING).randbytes(LARGE_PADDING)
+
+
 def make_archives(wizard):
     readme = b"ZVWizard24 is not in this archive.\r\n"
     page = (b"<html><head><title>503 Service Unavailable</title></head><body>"
@@ -219,6 +238,7 @@ def make_archives(wizard):
     good_part = 3 * 4096 + 1000
     broken = deflate(wizard[:good_part], zlib.Z_FULL_FLUSH) + b"\x07" + b"\x00" * 16
     return {
+        "large.zip": zip_with([(wizard_info(), large_item(wizard))]),
         "current.zip": zip_with([(wizard_info(), wizard)]),
         "no_item.zip": zip_with([(wizard_info("readme.txt"), readme),
                                  (wizard_info(WIZARD_ITEM[:-1] + "_"), wizard)]),
@@ -245,11 +265,11 @@ def encipher_digest(digest):
 WRONG_DIGEST = sha1(b"not the run wizard archive")
 
 
-def digest_for(choice, archive_bytes):
-    return sha1(archive_bytes) if choice == "good" else WRONG_DIGEST
+def digest_for(choice, archive_digest):
+    return archive_digest if choice == "good" else WRONG_DIGEST
 
 
-def script_text(case, portal, archive_bytes):
+def script_text(case, portal, archive_digest):
     """The case's update-information script, CP949 text with CR LF line ends."""
     lines = ["; Update information of %s for the end-to-end tests: %s" % (PROGRAM_NAME, case.name)]
     if case.script == "no_header":
@@ -267,15 +287,15 @@ def script_text(case, portal, archive_bytes):
     lines.append("WizardFile         %s" % wizard_url(case, portal))
     lines.append("WizardVersion      %s" % WIZARD_VERSION)
     if case.script_hash != "absent":
-        lines.append("WizardFileHash     %s" % encipher_digest(digest_for(case.script_hash, archive_bytes)))
+        lines.append("WizardFileHash     %s" % encipher_digest(digest_for(case.script_hash, archive_digest)))
     lines += ["UpdateFileList     3", "{", "  data/a.pak:1, data/b.pak:2", "}", "WizardBackColor    EBEAEA"]
     return "\r\n".join(lines).encode("cp949") + b"\r\n"
 
 
-def hash_list_text(case, archive_bytes):
+def hash_list_text(case, archive_digest):
     entries = [("ZVUpdate26.exe", encipher_digest(sha1(b"another file of the portal")))]
     if case.list_entry != "absent":
-        entries.append((LIST_ENTRY, encipher_digest(digest_for(case.list_entry, archive_bytes))))
+        entries.append((LIST_ENTRY, encipher_digest(digest_for(case.list_entry, archive_digest))))
     lines = ["[ZarvoHashInfo]"] + ["%s=%s" % entry for entry in entries]
     lines += ["", "[ZarvoHashConfig]", "CheckType=0"]
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
@@ -304,15 +324,17 @@ def make_site(portal, wizard_path, out):
     shutil.rmtree(work, ignore_errors=True)
     for name, data in archives.items():
         write(os.path.join(work, "files", name), data)
+    # What the large archive's item holds, for the tests to compare the run wizard with.
+    write(os.path.join(work, "files", LARGE_ITEM), large_item(wizard))
 
     folders = {"patch": "patch", "cdn": "cdn", "testserver": "testserver", "web": "web"}
     fault_routes = []
     for case in CASES:
         archive = archives[case.archive]
         script_path, list_path = case_paths(case)
-        write(os.path.join(work, "patch") + script_path, script_text(case, portal, archive))
+        write(os.path.join(work, "patch") + script_path, script_text(case, portal, sha1(archive)))
         if case.hash_list:
-            write(os.path.join(work, "patch") + list_path, hash_list_text(case, archive))
+            write(os.path.join(work, "patch") + list_path, hash_list_text(case, sha1(archive)))
         host, path = wizard_location(case, portal)
         if case.serve in ("cdn", "other"):
             write(os.path.join(work, "cdn") + path, archive)
@@ -337,6 +359,79 @@ def make_site(portal, wizard_path, out):
     write(os.path.join(work, "site.json"), json.dumps(site, indent=2).encode("ascii"))
     table = ["%-22s %s" % (case.name, case.summary) for case in CASES]
     write(os.path.join(work, "cases.txt"), ("\n".join(table) + "\n").encode("utf-8"))
+    shutil.rmtree(out, ignore_errors=True)
+    os.replace(work, out)
+
+
+# ---- the benchmark's large archives -----------------------------------------------------
+
+# Room left in an archive of the size limit for its headers and the deflate stream's block
+# headers over incompressible data (5 bytes per stored block of at most 64 KiB).
+def bench_archive_slack(size):
+    return 64 * 1024 + size // 1024
+
+BENCH_PAD_SEED = 20240611
+
+
+def write_padded_archive(path, wizard, size):
+    """A one-item archive of at most size bytes: the run wizard with random bytes after it,
+    deflated (as stored blocks, the data being incompressible) in pieces, never whole."""
+    item_size = max(len(wizard), size - bench_archive_slack(size))
+    padding = random.Random(BENCH_PAD_SEED)
+    piece = 4 << 20
+    with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        with z.open(wizard_info(), "w", force_zip64=False) as item:
+            item.write(wizard)
+            left = item_size - len(wizard)
+            while left > 0:
+                item.write(padding.randbytes(min(piece, left)))
+                left -= min(piece, left)
+    if os.path.getsize(path) > size:
+        raise SystemExit("%s is %d bytes, above %d" % (path, os.path.getsize(path), size))
+
+
+def file_sha1(path):
+    digest = hashlib.sha1()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.digest()
+
+
+def make_bench_site(portal, wizard_path, out, sizes):
+    """The bench site; kept when it was made from the same run wizard and sizes."""
+    with open(wizard_path, "rb") as f:
+        wizard = f.read()
+    stamp = "%s %s %d\n" % (hashlib.sha1(wizard).hexdigest(), ",".join(str(s) for s in sizes),
+                             bench_archive_slack(1 << 20))
+    stamp_path = os.path.join(out, "stamp.txt")
+    if os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+        return
+    work = out.rstrip("/") + ".tmp"
+    shutil.rmtree(work, ignore_errors=True)
+    lines = []
+    for mib in sizes:
+        case = Case("bench_%dm" % mib, "run wizard padded into an archive of at most %d MiB" % mib)
+        host, path = wizard_location(case, portal)
+        archive_path = os.path.join(work, "cdn") + path
+        os.makedirs(os.path.dirname(archive_path), exist_ok=True)
+        write_padded_archive(archive_path, wizard, mib << 20)
+        digest = file_sha1(archive_path)
+        script_path, list_path = case_paths(case)
+        write(os.path.join(work, "patch") + script_path, script_text(case, portal, digest))
+        write(os.path.join(work, "patch") + list_path, hash_list_text(case, digest))
+        lines.append("%s %s %s %d" % (case.name, portal["patch_base"] + script_path, wizard_url(case, portal),
+                                     os.path.getsize(archive_path)))
+    hosts = [{"name": h, "folder": "patch"} for h in portal["patch_hosts"]]
+    hosts.append({"name": portal["cdn_host"], "folder": "cdn"})
+    hosts.append({"name": portal["web_host"], "folder": "web"})
+    write(os.path.join(work, "web", "e2e", "update.htm"), b"<html><body>Update page.</body></html>\r\n")
+    os.makedirs(os.path.join(work, "files"), exist_ok=True)
+    site = {"hosts": hosts, "fault_hosts": [portal["report_host"]], "fault_routes": [], "files": "files"}
+    write(os.path.join(work, "site.json"), json.dumps(site, indent=2).encode("ascii"))
+    # One line per case: name, script URL, archive URL, archive bytes.
+    write(os.path.join(work, "cases.txt"), ("\n".join(lines) + "\n").encode("ascii"))
+    write(stamp_path.replace(out, work, 1), stamp.encode("ascii"))
     shutil.rmtree(out, ignore_errors=True)
     os.replace(work, out)
 
@@ -387,6 +482,8 @@ constexpr char kSiteStatisticsHost[] = %(report)s;
 constexpr int64_t kSiteWizardWriteTime = %(write)d;
 constexpr int64_t kSiteWizardAccessTime = %(access)d;
 constexpr int64_t kSiteWizardCreationTime = %(creation)d;
+// The item of the large archive case, as a file of the site ("files/" + this name).
+constexpr char kSiteLargeItem[] = %(large_item)s;
 // The slow archive's pace in bytes a second; how long the stalling one stays silent.
 constexpr int kSiteSlowRate = %(rate)d;
 constexpr int kSiteStallSeconds = %(stall)d;
@@ -420,7 +517,7 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
         "report": c_string(portal["report_host"]),
         "web": c_string(portal["web_url"]), "cookie": c_string(portal["cookie_domain"]),
         "write": WRITE_TIME, "access": ACCESS_TIME, "creation": CREATION_TIME,
-        "rate": SLOW_RATE, "stall": STALL_SECONDS,
+        "rate": SLOW_RATE, "stall": STALL_SECONDS, "large_item": c_string(LARGE_ITEM),
         "enums": "\n".join("  %s," % enum_name(case.name) for case in CASES),
         "rows": "\n".join(rows),
     }
@@ -436,14 +533,19 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("what", choices=("header", "site"))
+    parser.add_argument("what", choices=("header", "site", "bench"))
     parser.add_argument("--portal", required=True)
     parser.add_argument("--wizard")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--sizes", default="1,64,256", help="bench: archive sizes in MiB")
     args = parser.parse_args()
     portal = load_portal(args.portal)
     if args.what == "header":
         make_header(portal, args.out)
+    elif args.what == "bench":
+        if not args.wizard:
+            parser.error("bench needs --wizard")
+        make_bench_site(portal, args.wizard, os.path.abspath(args.out), [int(s) for s in args.sizes.split(",")])
     else:
         if not args.wizard:
             parser.error("site needs --wizard")

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "fetch_wininet.h"
@@ -20,7 +22,10 @@
 namespace {
 
 const char kWizardFileName[] = "ZVWizard24.exe";
-const DWORD kPieceSize = 4096;
+// Pieces of the archive as they are received, hashed and written, and of the run wizard as
+// it is inflated and written. Under Wine every receive is a round trip to the server
+// process, so the size of a piece decides the speed; one buffer serves both steps.
+const uint32_t kPieceSize = 1u << 20;
 // The archive holds one small program: a server that keeps sending must not fill the disk.
 const int64_t kArchiveSizeLimit = kZipItemSizeLimit;
 // Hash-check reports name this as the avatar version.
@@ -41,7 +46,7 @@ std::string ExtractedPath() { return GetUpdateValues().run_wizard_path + "_"; }
 
 // Downloads the archive to its file while feeding the verifier, then verifies it against the
 // hash-information list next to the script (or the script's own digest).
-UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path) {
+UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path, char* piece) {
   CZVGetHTTP fetcher;
   fetcher.SetBodyLimit(kArchiveSizeLimit);
   const ZVFetchResult opened = fetcher.Open(script.wizard_file_url.c_str(), 0);
@@ -55,10 +60,9 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
 
   const ZVUpdateValues& values = GetUpdateValues();
   UpdateResult code = UR_SUCCESS;
-  char piece[kPieceSize];
   for (;;) {
     uint32_t received = 0;
-    if (fetcher.Read(piece, sizeof(piece), &received) != ZVFR_SUCCESS) {
+    if (fetcher.Read(piece, kPieceSize, &received) != ZVFR_SUCCESS) {
       code = UR_UPDATEWIZARD_CANT_READ_URL;
       break;
     }
@@ -69,7 +73,7 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
         code = UR_UPDATEWIZARD_CANT_WRITE_FILE;
       }
     }
-    if (received < sizeof(piece)) {
+    if (received < kPieceSize) {
       // The end of the body: the verification decides, also after a failed last write.
       archive.Close();
       verifier.Load(values.script_url.c_str());
@@ -86,7 +90,7 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
 
 // Writes the archive's run wizard into the extracted file and moves it onto the run wizard
 // path in one step.
-UpdateResult ExtractWizard(const std::string& archive_path) {
+UpdateResult ExtractWizard(const std::string& archive_path, char* piece) {
   ZVZipArchivePtr zip(OpenArchive(archive_path.c_str(), nullptr));
   if (!zip) return UR_UPDATEWIZARD_CANT_OPEN_ZIP;
   int32_t index = -1;
@@ -100,11 +104,10 @@ UpdateResult ExtractWizard(const std::string& archive_path) {
 
   const int64_t declared = entry.uncompressed_size;
   int64_t written = 0;
-  char piece[kPieceSize];
   ZVZipResult status = ZVZIP_MORE_DATA;
   while (status == ZVZIP_MORE_DATA) {
     uint32_t delivered = 0;
-    status = ExtractItem(zip.get(), index, piece, sizeof(piece), &delivered);
+    status = ExtractItem(zip.get(), index, piece, kPieceSize, &delivered);
     if (status == ZVZIP_MORE_DATA && delivered > 0) {
       if (!extracted.Write(piece, delivered)) {
         extracted.Close();
@@ -202,9 +205,11 @@ UpdateResult UpdateWizardFile() {
   if (!script.wizard_file_url.empty() && CheckWizardUrl(script.wizard_file_url) != UR_SUCCESS) {
     return UR_INVALID_URL;
   }
+  std::unique_ptr<char[]> piece(new (std::nothrow) char[kPieceSize]);
+  if (!piece) return UR_NOT_ENOUGH_MEMORY;
   const std::string archive_path = ArchivePath();
-  UpdateResult code = DownloadArchive(script, archive_path);
-  if (code == UR_SUCCESS) code = ExtractWizard(archive_path);
+  UpdateResult code = DownloadArchive(script, archive_path, piece.get());
+  if (code == UR_SUCCESS) code = ExtractWizard(archive_path, piece.get());
   DeleteFileA(archive_path.c_str());
   return code;
 }
