@@ -354,6 +354,7 @@ if "$zvpublish" page --out "$page_dir" --title '자르보 데모 게임' --auth-
   --serv-port 30000 --spare-param 'channel=3' --game-title '자르보 데모 게임 50%=반값;끝' \
   >"$work/page.txt" 2>&1; then
   pass "zvpublish page wrote $page_dir/index.html and start_game.js"
+  sed 's/^/      zvpublish: /' "$work/page.txt"
 else
   fail "zvpublish page failed: $(cat "$work/page.txt")"
 fi
