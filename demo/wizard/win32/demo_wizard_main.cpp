@@ -161,7 +161,7 @@ void FillList(HWND list, const std::vector<zvdemo::ReceivedParam>& params) {
   SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
 }
 
-INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR HandleDialogMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
       const CDemoWizardView* view = reinterpret_cast<const CDemoWizardView*>(lparam);
@@ -189,9 +189,16 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
   }
 }
 
-}  // namespace
+// No exception leaves the window procedure: a list that could not be filled stays short.
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    return HandleDialogMessage(dialog, message, wparam, lparam);
+  } catch (...) {
+    return FALSE;
+  }
+}
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int Run(HINSTANCE instance) {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -217,4 +224,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_DEMO_WIZARD), nullptr, DialogProc, reinterpret_cast<LPARAM>(&view));
   return loaded == RPR_SUCCESS && written ? 0 : 1;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  try {
+    return Run(instance);
+  } catch (...) {  // out of memory: nothing to show
+    return 3;
+  }
 }
