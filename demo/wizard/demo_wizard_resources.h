@@ -1,0 +1,19 @@
+// Resource identifiers of the demo run wizard ZVWizard24.exe.
+#pragma once
+
+#define IDI_DEMO_WIZARD 101
+#define IDD_DEMO_WIZARD 102
+
+#define IDC_SUMMARY 1001
+#define IDC_PARAM_LIST 1002
+#define IDC_RECORD_PATH 1003
+
+#define IDS_TITLE 2001
+#define IDS_SUMMARY_LOADED 2002
+#define IDS_SUMMARY_FAILED 2003
+#define IDS_RECORD_WRITTEN 2004
+#define IDS_RECORD_FAILED 2005
+#define IDS_COLUMN_GROUP 2006
+#define IDS_COLUMN_NAME 2007
+#define IDS_COLUMN_VALUE 2008
+#define IDS_DEFAULT_GROUP 2009
