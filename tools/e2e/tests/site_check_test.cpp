@@ -86,6 +86,9 @@ const SiteExpectation kExpectations[] = {
      Archive::kInflateFails, "cdn\\Common\\e2e\\inflate_crc\\ZVWizard24.zip"},
     {SiteCase::kInflateStream, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
      Archive::kInflateFails, "cdn\\Common\\e2e\\inflate_stream\\ZVWizard24.zip"},
+    // The run wizard padded past several of the update wizard's pieces.
+    {SiteCase::kLargeArchive, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\large_archive\\ZVWizard24.zip"},
     // Signed releases: whole and right in themselves; their signatures decide
     // (updater/tests/e2e/signed_release_e2e_test.cpp).
     {SiteCase::kSigned, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
@@ -224,7 +227,10 @@ TEST_P(SiteCheckTest, TheCaseHoldsWhatItsNameSays) {
   ZVZipEntry entry = {};
   EXPECT_EQ(ReadArchive(archive_path, &item, &entry), expected.archive);
   if (expected.archive == Archive::kWizard) {
-    EXPECT_EQ(item, ReadFileBytes(FakeWizardFile(FakeWizardVariant::kCurrent)));
+    const std::string wizard = expected.id == SiteCase::kLargeArchive
+                                   ? ReadFileBytes(SitePath(std::string("files\\") + kSiteLargeItem))
+                                   : ReadFileBytes(FakeWizardFile(FakeWizardVariant::kCurrent));
+    EXPECT_EQ(item, wizard);
     EXPECT_EQ(UnixSeconds(entry.modification_time), kSiteWizardWriteTime);
     EXPECT_EQ(UnixSeconds(entry.access_time), kSiteWizardAccessTime);
     EXPECT_EQ(UnixSeconds(entry.creation_time), kSiteWizardCreationTime);
