@@ -25,7 +25,7 @@ PACKAGES=(
   # The publishing tool reads releases over HTTP; parsers are fuzzed with clang's libFuzzer.
   libcurl4-openssl-dev clang libclang-rt-14-dev
   # Reference tools and servers for the tests.
-  openssl python3 zip p7zip-full nginx curl
+  openssl python3 zip p7zip-full nginx curl xxd
   # Window tests: Korean glyphs for Wine's dialogs, and screenshots of the virtual display.
   fonts-nanum imagemagick
   # Pictures of the programs are drawn at build time.
