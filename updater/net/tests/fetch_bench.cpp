@@ -1,7 +1,8 @@
 // Benchmark (not a test): downloads one URL into memory along each path and prints its
 // throughput: bare receive loops of three buffer sizes, bare InternetReadFile loops, both
-// fetchers in their callers' piece sizes, and the download manager into a file. The paths
-// take turns round by round, so a busy moment of the machine falls on all of them alike.
+// fetchers in their callers' piece sizes, and the download manager into a file (after its
+// size probe, which is timed once on its own). The paths take turns round by round, so a
+// busy moment of the machine falls on all of them alike.
 // Each path's best line ends in "[key]"; scripts/bench-net.sh reads those and runs the
 // program under Wine and natively (sockets only) beside curl.
 // Usage: net_fetch_bench <url> <expected size> [rounds]
@@ -32,6 +33,7 @@
 #include "fetch_wininet.h"
 #include "http_download.h"
 #include "inet_handle.h"
+#include "url_size_cache.h"
 #endif
 
 namespace {
@@ -140,7 +142,7 @@ double BareInternetRead(const char* url, int64_t expected, DWORD buffer_size) {
   return body == expected ? seconds : -1;
 }
 
-// The download manager into a fresh file (its size probe is cached after the first round).
+// The download manager into a fresh file (its size probe comes from the cache).
 double DownloadToFile(const char* url, int64_t expected) {
   char folder[MAX_PATH];
   char path[MAX_PATH];
@@ -213,6 +215,16 @@ int main(int argc, char** argv) {
   paths.push_back({"download_manager", "CZVHttpDownload into a file", [url, expected] { return DownloadToFile(url, expected); }});
 #endif
 
+#ifdef _WIN32
+  // The download manager asks the process's size cache first; its probe is timed on its
+  // own here and kept out of the download manager's rounds.
+  const Clock::time_point probe_start = Clock::now();
+  int64_t probed = -1;
+  const bool probe_ok = GetCachedUrlFileSize(url, &probed) && probed == expected;
+  std::printf("%-36s %s in %.2f s\n", "size probe (header only)", probe_ok ? "done" : "failed",
+              SecondsSince(probe_start));
+  if (!probe_ok) return 1;
+#endif
   for (int round = 1; round <= rounds; ++round) {
     for (BenchPath& path : paths) {
       const double seconds = path.run();
