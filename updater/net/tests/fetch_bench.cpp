@@ -5,7 +5,7 @@
 // busy moment of the machine falls on all of them alike.
 // Each path's best line ends in "[key]"; scripts/bench-net.sh reads those and runs the
 // program under Wine and natively (sockets only) beside curl.
-// Usage: net_fetch_bench <url> <expected size> [rounds]
+// Usage: net_fetch_bench <url> <expected size> [rounds [key,key,...]]  (keys: only those paths)
 #ifdef _WIN32
 #include <winsock2.h>
 #include <windows.h>
@@ -172,7 +172,7 @@ struct BenchPath {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <url> <expected size> [rounds]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <url> <expected size> [rounds [key,key,...]]\n", argv[0]);
     return 2;
   }
   const char* url = argv[1];
@@ -215,6 +215,14 @@ int main(int argc, char** argv) {
   paths.push_back({"download_manager", "CZVHttpDownload into a file", [url, expected] { return DownloadToFile(url, expected); }});
 #endif
 
+  if (argc > 4) {
+    const std::string only = std::string(",") + argv[4] + ",";
+    std::vector<BenchPath> chosen;
+    for (const BenchPath& path : paths) {
+      if (only.find(std::string(",") + path.key + ",") != std::string::npos) chosen.push_back(path);
+    }
+    paths.swap(chosen);
+  }
 #ifdef _WIN32
   // The download manager asks the process's size cache first; its probe is timed on its
   // own here and kept out of the download manager's rounds.
