@@ -4,15 +4,16 @@
 # of 4 KiB, 64 KiB and 1 MiB, bare InternetReadFile loops of 4 KiB and 1 MiB, both fetchers,
 # the download manager into a file), the native build of the socket paths, and curl. Prints
 # MB/s for each and the goal ratios with "met" or "not met"; stops everything it started.
-# Exits 0 unless something fails to build or run.
-# Usage: scripts/bench-net.sh [rounds]   (run scripts/setup.sh once first)
+# Exits 0 unless something fails to build or run. The machine is shared: each path counts its
+# best round, and the ratios move by about a tenth from run to run.
+# Usage: scripts/bench-net.sh [rounds, default 5]   (run scripts/setup.sh once first)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${ZV_BUILD_DIR:-$root/build}
 build=$build_root/win32
 native=$build_root/native-bench
-rounds=${1:-3}
+rounds=${1:-5}
 size=$((256 * 1024 * 1024))
 servers=$build/net-bench-servers
 goal=0.9
