@@ -29,7 +29,9 @@ if(ZV_WINDOWS)
   add_library(zv_minizip STATIC
     "${_minizip}/unzip.c" "${_minizip}/ioapi.c" "${_minizip}/iowin32.c")
   target_include_directories(zv_minizip SYSTEM PUBLIC "${_minizip}")
-  target_compile_definitions(zv_minizip PRIVATE NOCRYPT)
+  # Compressed data is read in pieces of this size; each read is a system call, which under
+  # Wine costs more than on Windows (the default is 16 KiB).
+  target_compile_definitions(zv_minizip PRIVATE NOCRYPT UNZ_BUFSIZE=262144)
   target_compile_options(zv_minizip PRIVATE -w)
   target_link_libraries(zv_minizip PUBLIC ZLIB::ZLIB)
 else()

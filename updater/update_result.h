@@ -118,6 +118,9 @@ typedef int32_t UpdateResult;
   X(5009, UPDATEWIZARD_CANT_WRITE_WIZARDFILE)                       \
   X(5010, UPDATEWIZARD_CANT_RENAME_WIZARDFILE)                      \
   X(5011, UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH)                    \
+  X(5012, UPDATEWIZARD_CANT_READ_SIGNATURE)                         \
+  X(5013, UPDATEWIZARD_INVALID_SIGNATURE)                           \
+  X(5014, UPDATEWIZARD_OLDER_RELEASE)                               \
   X(9000, UNKNOWNERROR)
 
 // UR_SUCCESS, UR_NOT_ENOUGH_RUNPARAM, ...: the prefix keeps the bare names clear of the

@@ -13,6 +13,8 @@
 #define IDS_BAD_URL 23
 #define IDS_WIZARD_START_FAILED 29     // formatted with the file name and the launch code
 #define IDS_CANNOT_RUN_GAME 30
+#define IDS_RELEASE_NOT_VERIFIED 31    // a release whose signature is missing or wrong
+#define IDS_RELEASE_OLDER 32           // a release older than one already accepted
 #define IDS_DIALOG_CAPTION 57300
 #define IDS_APP_TITLE 57344
 #define IDS_SCRIPT_INTERNET_FAILURE 57381

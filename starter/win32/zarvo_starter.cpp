@@ -53,6 +53,8 @@ STDMETHODIMP CZarvoStarter::CInnerUnknown::QueryInterface(REFIID iid, void** obj
     *object = static_cast<IZarvoStarter*>(owner_);
   } else if (IsEqualIID(iid, IID_IObjectSafety)) {
     *object = static_cast<IObjectSafety*>(owner_);
+  } else if (IsEqualIID(iid, IID_IObjectWithSite)) {
+    *object = static_cast<IObjectWithSite*>(owner_);
   } else {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -122,6 +124,7 @@ STDMETHODIMP CZarvoStarter::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISP
 HRESULT CZarvoStarter::StoreParam(BSTR group, bool by_section, BSTR name, BSTR value, short* stored) {
   if (stored == nullptr) return E_POINTER;
   *stored = 0;
+  if (!Serves()) return E_ACCESSDENIED;
   return Guarded([&]() -> HRESULT {
     AnsiArgument ansi_group, ansi_name, ansi_value;
     HRESULT hr = S_OK;
@@ -139,6 +142,7 @@ HRESULT CZarvoStarter::StoreParam(BSTR group, bool by_section, BSTR name, BSTR v
 HRESULT CZarvoStarter::ReadParam(const char* section, bool by_section, BSTR name, BSTR* value) {
   if (value == nullptr) return E_POINTER;
   *value = nullptr;
+  if (!Serves()) return E_ACCESSDENIED;
   return Guarded([&]() -> HRESULT {
     AnsiArgument ansi_name;
     const HRESULT hr = ToAnsi(name, &ansi_name);
@@ -165,6 +169,7 @@ STDMETHODIMP CZarvoStarter::GetParam(BSTR name, BSTR* value) { return ReadParam(
 STDMETHODIMP CZarvoStarter::NewGetParam(BSTR group, BSTR name, BSTR* value) {
   if (value == nullptr) return E_POINTER;
   *value = nullptr;
+  if (!Serves()) return E_ACCESSDENIED;
   return Guarded([&]() -> HRESULT {
     AnsiArgument ansi_group;
     const HRESULT hr = ToAnsi(group, &ansi_group);
@@ -176,6 +181,7 @@ STDMETHODIMP CZarvoStarter::NewGetParam(BSTR group, BSTR name, BSTR* value) {
 HRESULT CZarvoStarter::GetProperty(const char* name, BSTR* value) {
   if (value == nullptr) return E_POINTER;
   *value = nullptr;
+  if (!Serves()) return E_ACCESSDENIED;
   return Guarded([&]() -> HRESULT {
     const char* text = nullptr;
     return params_.GetParam(name, &text) ? ToBstr(text, value) : S_OK;
@@ -183,6 +189,7 @@ HRESULT CZarvoStarter::GetProperty(const char* name, BSTR* value) {
 }
 
 HRESULT CZarvoStarter::PutProperty(const char* name, BSTR value, bool sealed) {
+  if (!Serves()) return E_ACCESSDENIED;
   return Guarded([&]() -> HRESULT {
     AnsiArgument ansi_value;
     const HRESULT hr = ToAnsi(value, &ansi_value);
@@ -211,9 +218,9 @@ ZV_STORED_PROPERTY(InstallParam, false)
 #undef ZV_STORED_PROPERTY
 
 // Accepted and forgotten: the control never keeps a player's name or password.
-#define ZV_INERT_PROPERTY(Name)                                  \
-  STDMETHODIMP CZarvoStarter::get_##Name(BSTR*) { return S_OK; } \
-  STDMETHODIMP CZarvoStarter::put_##Name(BSTR) { return S_OK; }
+#define ZV_INERT_PROPERTY(Name)                                                        \
+  STDMETHODIMP CZarvoStarter::get_##Name(BSTR*) { return Serves() ? S_OK : E_ACCESSDENIED; } \
+  STDMETHODIMP CZarvoStarter::put_##Name(BSTR) { return Serves() ? S_OK : E_ACCESSDENIED; }
 ZV_INERT_PROPERTY(UserID)
 ZV_INERT_PROPERTY(UserPWD)
 ZV_INERT_PROPERTY(Version)
@@ -222,10 +229,12 @@ ZV_INERT_PROPERTY(Version)
 // ---- The game start.
 
 void CZarvoStarter::RunGameWith(IStarterTwinSource& twins, IStarterNotice& notice) {
+  if (!Serves()) return;  // a page outside the list starts nothing and is told nothing
   RunGameProcedure(params_, twins, notice);
 }
 
 STDMETHODIMP CZarvoStarter::RunGame() {
+  if (!Serves()) return E_ACCESSDENIED;
   Guarded([&]() -> HRESULT {
     CElevatedTwinSource twins;
     CMessageBoxNotice notice;
@@ -236,6 +245,7 @@ STDMETHODIMP CZarvoStarter::RunGame() {
 }
 
 STDMETHODIMP CZarvoStarter::RunGameByAdmin() {
+  if (!Serves()) return E_ACCESSDENIED;
   return Guarded([&]() -> HRESULT {
     if (!HasRequiredParams(params_)) return E_HANDLE;
     CMessageBoxNotice notice;
@@ -248,6 +258,11 @@ STDMETHODIMP CZarvoStarter::RunGameByAdmin() {
 
 STDMETHODIMP CZarvoStarter::GetInterfaceSafetyOptions(REFIID iid, DWORD* supported, DWORD* enabled) {
   if (supported == nullptr || enabled == nullptr) return E_POINTER;
+  if (!Serves()) {
+    *supported = 0;
+    *enabled = 0;
+    return E_FAIL;
+  }
   TComPtr<IUnknown> answered;
   const HRESULT hr = inner_.QueryInterface(iid, answered.ReceiveVoid());
   if (FAILED(hr)) {
@@ -261,9 +276,29 @@ STDMETHODIMP CZarvoStarter::GetInterfaceSafetyOptions(REFIID iid, DWORD* support
 }
 
 STDMETHODIMP CZarvoStarter::SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled) {
+  if (!Serves()) return E_FAIL;
   TComPtr<IUnknown> answered;
   if (FAILED(inner_.QueryInterface(iid, answered.ReceiveVoid()))) return E_NOINTERFACE;
   if ((mask & ~kSupportedSafety) != 0) return E_FAIL;
   safety_options_ = (safety_options_ & ~mask) | (enabled & mask);
   return S_OK;
 }
+
+// ---- IObjectWithSite.
+
+bool CZarvoStarter::Serves() noexcept {
+  try {
+    return site_lock_.Allows();
+  } catch (...) {
+    return false;
+  }
+}
+
+STDMETHODIMP CZarvoStarter::SetSite(IUnknown* site) {
+  return Guarded([&]() -> HRESULT {
+    site_lock_.SetSite(site);
+    return S_OK;
+  });
+}
+
+STDMETHODIMP CZarvoStarter::GetSite(REFIID iid, void** site) { return site_lock_.GetSite(iid, site); }

@@ -3,20 +3,26 @@
 //
 // The class is thin: it converts script's strings and hands them to its CParamData, and
 // RunGame to game_start.h. It answers IZarvoStarter and IDispatch (from the type library)
-// and IObjectSafety, may be aggregated, and holds a module lock while it lives. Apartment
-// model: one thread uses an object, so its counts need no lock. No exception leaves a member;
-// every one returns an HRESULT whatever script passes.
+// IObjectSafety and IObjectWithSite, may be aggregated, and holds a module lock while it lives.
+// Apartment model: one thread uses an object, so its counts need no lock. No exception leaves a
+// member; every one returns an HRESULT whatever script passes.
+//
+// Security: hosted by a browser on a page outside the portal's list (page_site_lock.h), the
+// control declares itself unsafe for scripting and every member refuses with E_ACCESSDENIED,
+// storing nothing, returning nothing and starting nothing.
 #pragma once
 
 #include <windows.h>
 #include <objsafe.h>
+#include <ocidl.h>
 
 #include "com_owner.h"
 #include "game_start.h"
+#include "page_site_lock.h"
 #include "param_data.h"
 #include "zv_starter_h.h"
 
-class CZarvoStarter : public IZarvoStarter, public IObjectSafety {
+class CZarvoStarter : public IZarvoStarter, public IObjectSafety, public IObjectWithSite {
  public:
   // Creates a control, aggregated when outer is given (then iid must be IID_IUnknown).
   static HRESULT Create(IUnknown* outer, REFIID iid, void** object);
@@ -61,12 +67,18 @@ class CZarvoStarter : public IZarvoStarter, public IObjectSafety {
 #undef ZV_DECLARE_PROPERTY
   STDMETHODIMP RunGameByAdmin() override;
 
-  // IObjectSafety: options 3 are supported; they are recorded, and nothing consults them.
+  // IObjectSafety: options 3 are supported for an allowed page (or without a site); they are
+  // recorded, and nothing consults them. For a page outside the list both calls fail.
   STDMETHODIMP GetInterfaceSafetyOptions(REFIID iid, DWORD* supported, DWORD* enabled) override;
   STDMETHODIMP SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled) override;
 
+  // IObjectWithSite: the browser's site, from which the page's address is read.
+  STDMETHODIMP SetSite(IUnknown* site) override;
+  STDMETHODIMP GetSite(REFIID iid, void** site) override;
+
   // RunGame with the given twin source and message sink.
   void RunGameWith(IStarterTwinSource& twins, IStarterNotice& notice);
+  const CParamData& ParamsForTesting() const { return params_; }
 
  private:
   // The object's own IUnknown, which counts its references; the outer object holds it
@@ -90,11 +102,14 @@ class CZarvoStarter : public IZarvoStarter, public IObjectSafety {
   HRESULT StoreParam(BSTR group, bool by_section, BSTR name, BSTR value, short* stored);
   HRESULT GetProperty(const char* name, BSTR* value);
   HRESULT PutProperty(const char* name, BSTR value, bool sealed);
+  // Whether the hosting page may drive the control now (false when that cannot be told).
+  bool Serves() noexcept;
 
   CInnerUnknown inner_;
   IUnknown* outer_;
   ULONG references_ = 1;
   DWORD safety_options_ = 0;
   CParamData params_;
+  CPageSiteLock site_lock_;
   TComPtr<ITypeInfo> type_info_;
 };

@@ -5,6 +5,11 @@ its hash-information list and the run wizard archive it points at.
 
   make_site.py header --portal PORTAL.json --out e2e_site.h
   make_site.py site   --portal PORTAL.json --wizard ZVWizard24.exe --out SITE_DIR
+  make_site.py bench  --portal PORTAL.json --wizard ZVWizard24.exe --out SITE_DIR --sizes 1,64,256
+
+The bench site (scripts/bench-update.sh) holds one case per size, "bench_<N>m": a script and
+hash list like the current case's and an archive of at most N MiB whose run wizard is the
+given one padded with incompressible bytes after its image, so it still starts.
 
 PORTAL.json holds the build's portal configuration (cmake/PortalConfig.cmake): patch_hosts
 (three), cdn_host, test_server, web_url, cookie_domain, report_host.
@@ -14,17 +19,25 @@ The site folder gets one folder per kind of host (patch/, cdn/, testserver/, web
 serves which folder and which paths go to the fault server; read by e2e_servers.py) and
 cases.txt (the table, for people). Digests are enciphered with openssl, archives written
 with Python's zipfile, and the damaged ones byte by byte.
+
+Signed cases also get a release signature next to the script (ZVUpdate_sign.htm), made with
+`openssl pkeyutl -sign -rawin` from fixed test keys. The header step also writes
+e2e_release_keys.h next to e2e_site.h: the public keys that the test build of the update
+wizard has built in (ZV_RELEASE_KEYS) and the key ids, for the tests.
 """
 
 import argparse
+import base64
 import hashlib
 import io
 import json
 import os
+import random
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 import zlib
@@ -39,6 +52,7 @@ WIZARD_ITEM = "ZVWizard24.exe"
 LIST_ENTRY = WIZARD_ITEM + ".zip"
 SCRIPT_NAME = "ZVUpdate.htm"
 HASH_LIST_NAME = "ZVUpdate_hash.htm"
+SIGNATURE_NAME = "ZVUpdate_sign.htm"
 ARCHIVE_NAME = "ZVWizard24.zip"
 
 HASH_KEY = b"key=M7c;Pd1&Xv3Q"
@@ -50,9 +64,34 @@ WRITE_TIME = 1615525568   # 2021-03-12 05:06:08
 ACCESS_TIME = 1617000000  # 2021-03-29 06:40:00
 CREATION_TIME = 1600000000  # 2020-09-13 12:26:40
 
+# Bytes after the run wizard's image in the large archive's item (files/large_item.exe): past
+# two of the update wizard's 1 MiB pieces, and not a whole number of them.
+LARGE_PADDING = 2560 * 1024 + 123
+LARGE_ITEM = "large_item.exe"
+
 # Pace of the slow archive, bytes a second, and how long the stalling one stays silent.
 SLOW_RATE = 2048
 STALL_SECONDS = 300
+
+
+# Test keys of release signatures, from fixed seeds: the test build of the update wizard has
+# "release" and "rotated" built in (a portal in the middle of a key change); "stranger" is
+# anyone else's key.
+RELEASE_KEY_NAMES = ("release", "rotated", "stranger")
+BUILT_IN_KEY_NAMES = ("release", "rotated")
+# The DER form of a PKCS #8 Ed25519 private key is this prefix and the 32-byte seed.
+ED25519_PKCS8_PREFIX = bytes.fromhex("302e020100300506032b657004220420")
+
+
+class Signing:
+    """How a signed case's release signature is made: by key, with serial; then "script" or
+    "hash_list" has one byte changed after signing, or "missing" leaves the file out, or
+    "malformed" serves an HTML page in its place."""
+
+    def __init__(self, key="release", serial=5, tamper=None):
+        self.key = key
+        self.serial = serial
+        self.tamper = tamper
 
 
 class Case:
@@ -63,11 +102,12 @@ class Case:
     when no list lies next to the script; archive: the archive file (files/<archive>);
     serve: "cdn" (static, under /Common/), "other" (static, outside the accepted bases),
     "testserver" (static, on the internal test server), "missing" (nothing there) or a
-    fault server query for that file ("cut=...", "stall=...", "rate=...").
+    fault server query for that file ("cut=...", "stall=...", "rate=..."); signing: a
+    Signing, or None for a release without signature.
     """
 
     def __init__(self, name, summary, script="standard", list_entry="good", script_hash="good",
-                 hash_list=True, archive="current.zip", serve="cdn", rejected_line=0):
+                 hash_list=True, archive="current.zip", serve="cdn", rejected_line=0, signing=None):
         self.name = name
         self.summary = summary
         self.script = script
@@ -77,6 +117,7 @@ class Case:
         self.archive = archive
         self.serve = serve
         self.rejected_line = rejected_line
+        self.signing = signing
 
 
 CASES = [
@@ -113,6 +154,20 @@ CASES = [
          archive="inflate_crc.zip"),
     Case("inflate_stream", "ZVWizard24.exe's deflate data break off after 12 KiB",
          archive="inflate_stream.zip"),
+    Case("large_archive", "the run wizard with %d KiB of incompressible bytes after its image: "
+         "the archive and the item take several of the update wizard's pieces" % (LARGE_PADDING // 1024),
+         archive="large.zip"),
+    Case("signed", "release 5 signed with the built-in release key", signing=Signing()),
+    Case("signed_rotated", "release 6 signed with the second built-in key", signing=Signing("rotated", 6)),
+    Case("signed_older", "release 3, rightly signed: older than release 5", signing=Signing(serial=3)),
+    Case("signed_script_changed", "release 5 whose script had one byte changed after signing",
+         signing=Signing(tamper="script")),
+    Case("signed_list_changed", "release 5 whose hash list says CheckType=1 after signing",
+         signing=Signing(tamper="hash_list")),
+    Case("signed_missing", "release 5 without its signature file", signing=Signing(tamper="missing")),
+    Case("signed_malformed", "release 5 with an HTML page as its signature file",
+         signing=Signing(tamper="malformed")),
+    Case("signed_stranger", "release 5 signed with a key that is not built in", signing=Signing("stranger")),
 ]
 
 
@@ -130,6 +185,10 @@ def load_portal(path):
 def case_paths(case):
     folder = "/e2e/%s/" % case.name
     return folder + SCRIPT_NAME, folder + HASH_LIST_NAME
+
+
+def signature_path(case):
+    return "/e2e/%s/%s" % (case.name, SIGNATURE_NAME)
 
 
 def wizard_location(case, portal):
@@ -208,6 +267,11 @@ def deflate(data, flush=zlib.Z_FINISH):
     return compressor.compress(data) + compressor.flush(flush)
 
 
+def large_item(wizard):
+    """The run wizard padded after its image; it still starts and reports its version."""
+    return wizard + random.Random(LARGE_PADDING).randbytes(LARGE_PADDING)
+
+
 def make_archives(wizard):
     readme = b"ZVWizard24 is not in this archive.\r\n"
     page = (b"<html><head><title>503 Service Unavailable</title></head><body>"
@@ -219,6 +283,7 @@ def make_archives(wizard):
     good_part = 3 * 4096 + 1000
     broken = deflate(wizard[:good_part], zlib.Z_FULL_FLUSH) + b"\x07" + b"\x00" * 16
     return {
+        "large.zip": zip_with([(wizard_info(), large_item(wizard))]),
         "current.zip": zip_with([(wizard_info(), wizard)]),
         "no_item.zip": zip_with([(wizard_info("readme.txt"), readme),
                                  (wizard_info(WIZARD_ITEM[:-1] + "_"), wizard)]),
@@ -245,11 +310,11 @@ def encipher_digest(digest):
 WRONG_DIGEST = sha1(b"not the run wizard archive")
 
 
-def digest_for(choice, archive_bytes):
-    return sha1(archive_bytes) if choice == "good" else WRONG_DIGEST
+def digest_for(choice, archive_digest):
+    return archive_digest if choice == "good" else WRONG_DIGEST
 
 
-def script_text(case, portal, archive_bytes):
+def script_text(case, portal, archive_digest):
     """The case's update-information script, CP949 text with CR LF line ends."""
     lines = ["; Update information of %s for the end-to-end tests: %s" % (PROGRAM_NAME, case.name)]
     if case.script == "no_header":
@@ -267,18 +332,91 @@ def script_text(case, portal, archive_bytes):
     lines.append("WizardFile         %s" % wizard_url(case, portal))
     lines.append("WizardVersion      %s" % WIZARD_VERSION)
     if case.script_hash != "absent":
-        lines.append("WizardFileHash     %s" % encipher_digest(digest_for(case.script_hash, archive_bytes)))
+        lines.append("WizardFileHash     %s" % encipher_digest(digest_for(case.script_hash, archive_digest)))
     lines += ["UpdateFileList     3", "{", "  data/a.pak:1, data/b.pak:2", "}", "WizardBackColor    EBEAEA"]
     return "\r\n".join(lines).encode("cp949") + b"\r\n"
 
 
-def hash_list_text(case, archive_bytes):
+def hash_list_text(case, archive_digest):
     entries = [("ZVUpdate26.exe", encipher_digest(sha1(b"another file of the portal")))]
     if case.list_entry != "absent":
-        entries.append((LIST_ENTRY, encipher_digest(digest_for(case.list_entry, archive_bytes))))
+        entries.append((LIST_ENTRY, encipher_digest(digest_for(case.list_entry, archive_digest))))
     lines = ["[ZarvoHashInfo]"] + ["%s=%s" % entry for entry in entries]
     lines += ["", "[ZarvoHashConfig]", "CheckType=0"]
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
+
+
+# ---- release signatures -------------------------------------------------------------------
+
+def key_seed(name):
+    return hashlib.sha256(("zvkit e2e release key " + name).encode("ascii")).digest()
+
+
+def key_pem(name):
+    body = base64.encodebytes(ED25519_PKCS8_PREFIX + key_seed(name)).decode("ascii")
+    return "-----BEGIN PRIVATE KEY-----\n%s-----END PRIVATE KEY-----\n" % body
+
+
+def openssl_with_key(name, args, data):
+    """Runs openssl with the named private key in a scratch file as "KEY" in args."""
+    with tempfile.TemporaryDirectory() as work:
+        pem = os.path.join(work, "key.pem")
+        with open(pem, "w") as f:
+            f.write(key_pem(name))
+        return subprocess.run(["openssl"] + [pem if a == "KEY" else a for a in args], input=data,
+                              stdout=subprocess.PIPE, check=True).stdout
+
+
+def public_key(name):
+    return openssl_with_key(name, ["pkey", "-in", "KEY", "-pubout", "-outform", "DER"], b"")[-32:]
+
+
+def key_id(name):
+    return hashlib.sha256(public_key(name)).hexdigest()[:16]
+
+
+def signature_file(signing, script, hash_list):
+    """The signature file's bytes over script and hash_list, as a shell script would make it."""
+    kid = key_id(signing.key)
+    message = "ZarvoReleaseSignature 1\nserial %d\nkey %s\nscript %s\nhashlist %s\n" % (
+        signing.serial, kid, hashlib.sha256(script).hexdigest(), hashlib.sha256(hash_list).hexdigest())
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "message")
+        with open(path, "wb") as f:
+            f.write(message.encode("ascii"))
+        signature = openssl_with_key(signing.key, ["pkeyutl", "-sign", "-inkey", "KEY", "-rawin", "-in", path], b"")
+    assert len(signature) == 64
+    return ("[ZarvoReleaseSignature]\r\nSerial=%d\r\nKeyId=%s\r\nSignature=%s\r\n"
+            % (signing.serial, kid, signature.hex())).encode("ascii")
+
+
+def signed_release(case, script, hash_list):
+    """(script, hash list, signature or None) as served: signed first, then tampered."""
+    signature = signature_file(case.signing, script, hash_list)
+    tamper = case.signing.tamper
+    if tamper == "script":
+        # One letter of the first comment line: the script still reads as before.
+        at = script.index(b"end-to-end")
+        script = script[:at] + b"End" + script[at + 3:]
+    elif tamper == "hash_list":
+        # The list turns its check off: exactly what an attacker would change.
+        script, hash_list = script, hash_list.replace(b"CheckType=0", b"CheckType=1")
+    elif tamper == "missing":
+        signature = None
+    elif tamper == "malformed":
+        signature = b"<html><body><h1>404 Not Found</h1></body></html>\r\n"
+    return script, hash_list, signature
+
+
+def write_keys_header(out):
+    built_in = " ".join("%s," % c_string(public_key(name).hex()) for name in BUILT_IN_KEY_NAMES)
+    text = """// Generated by tools/e2e/make_site.py; do not edit. The release keys of the end-to-end site:
+// those the test build of the update wizard has built in (release_keys.h).
+#pragma once
+
+#define ZV_RELEASE_KEYS %s
+""" % built_in
+    write_if_changed(out, text)
 
 
 # ---- output -----------------------------------------------------------------------------
@@ -304,15 +442,23 @@ def make_site(portal, wizard_path, out):
     shutil.rmtree(work, ignore_errors=True)
     for name, data in archives.items():
         write(os.path.join(work, "files", name), data)
+    # What the large archive's item holds, for the tests to compare the run wizard with.
+    write(os.path.join(work, "files", LARGE_ITEM), large_item(wizard))
 
     folders = {"patch": "patch", "cdn": "cdn", "testserver": "testserver", "web": "web"}
     fault_routes = []
     for case in CASES:
         archive = archives[case.archive]
         script_path, list_path = case_paths(case)
-        write(os.path.join(work, "patch") + script_path, script_text(case, portal, archive))
+        digest = sha1(archive)
+        script, hash_list, signature = script_text(case, portal, digest), hash_list_text(case, digest), None
+        if case.signing is not None:
+            script, hash_list, signature = signed_release(case, script, hash_list)
+        write(os.path.join(work, "patch") + script_path, script)
         if case.hash_list:
-            write(os.path.join(work, "patch") + list_path, hash_list_text(case, archive))
+            write(os.path.join(work, "patch") + list_path, hash_list)
+        if signature is not None:
+            write(os.path.join(work, "patch") + signature_path(case), signature)
         host, path = wizard_location(case, portal)
         if case.serve in ("cdn", "other"):
             write(os.path.join(work, "cdn") + path, archive)
@@ -341,6 +487,79 @@ def make_site(portal, wizard_path, out):
     os.replace(work, out)
 
 
+# ---- the benchmark's large archives -----------------------------------------------------
+
+# Room left in an archive of the size limit for its headers and the deflate stream's block
+# headers over incompressible data (5 bytes per stored block of at most 64 KiB).
+def bench_archive_slack(size):
+    return 64 * 1024 + size // 1024
+
+BENCH_PAD_SEED = 20240611
+
+
+def write_padded_archive(path, wizard, size):
+    """A one-item archive of at most size bytes: the run wizard with random bytes after it,
+    deflated (as stored blocks, the data being incompressible) in pieces, never whole."""
+    item_size = max(len(wizard), size - bench_archive_slack(size))
+    padding = random.Random(BENCH_PAD_SEED)
+    piece = 4 << 20
+    with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        with z.open(wizard_info(), "w", force_zip64=False) as item:
+            item.write(wizard)
+            left = item_size - len(wizard)
+            while left > 0:
+                item.write(padding.randbytes(min(piece, left)))
+                left -= min(piece, left)
+    if os.path.getsize(path) > size:
+        raise SystemExit("%s is %d bytes, above %d" % (path, os.path.getsize(path), size))
+
+
+def file_sha1(path):
+    digest = hashlib.sha1()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.digest()
+
+
+def make_bench_site(portal, wizard_path, out, sizes):
+    """The bench site; kept when it was made from the same run wizard and sizes."""
+    with open(wizard_path, "rb") as f:
+        wizard = f.read()
+    stamp = "%s %s %d\n" % (hashlib.sha1(wizard).hexdigest(), ",".join(str(s) for s in sizes),
+                             bench_archive_slack(1 << 20))
+    stamp_path = os.path.join(out, "stamp.txt")
+    if os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+        return
+    work = out.rstrip("/") + ".tmp"
+    shutil.rmtree(work, ignore_errors=True)
+    lines = []
+    for mib in sizes:
+        case = Case("bench_%dm" % mib, "run wizard padded into an archive of at most %d MiB" % mib)
+        host, path = wizard_location(case, portal)
+        archive_path = os.path.join(work, "cdn") + path
+        os.makedirs(os.path.dirname(archive_path), exist_ok=True)
+        write_padded_archive(archive_path, wizard, mib << 20)
+        digest = file_sha1(archive_path)
+        script_path, list_path = case_paths(case)
+        write(os.path.join(work, "patch") + script_path, script_text(case, portal, digest))
+        write(os.path.join(work, "patch") + list_path, hash_list_text(case, digest))
+        lines.append("%s %s %s %d" % (case.name, portal["patch_base"] + script_path, wizard_url(case, portal),
+                                     os.path.getsize(archive_path)))
+    hosts = [{"name": h, "folder": "patch"} for h in portal["patch_hosts"]]
+    hosts.append({"name": portal["cdn_host"], "folder": "cdn"})
+    hosts.append({"name": portal["web_host"], "folder": "web"})
+    write(os.path.join(work, "web", "e2e", "update.htm"), b"<html><body>Update page.</body></html>\r\n")
+    os.makedirs(os.path.join(work, "files"), exist_ok=True)
+    site = {"hosts": hosts, "fault_hosts": [portal["report_host"]], "fault_routes": [], "files": "files"}
+    write(os.path.join(work, "site.json"), json.dumps(site, indent=2).encode("ascii"))
+    # One line per case: name, script URL, archive URL, archive bytes.
+    write(os.path.join(work, "cases.txt"), ("\n".join(lines) + "\n").encode("ascii"))
+    write(stamp_path.replace(out, work, 1), stamp.encode("ascii"))
+    shutil.rmtree(out, ignore_errors=True)
+    os.replace(work, out)
+
+
 def c_string(text):
     escaped = text.replace("\\", "\\\\").replace('"', '\\"')
     return '"%s"' % escaped
@@ -355,10 +574,11 @@ def make_header(portal, out):
     for case in CASES:
         script_path, list_path = case_paths(case)
         host, path = wizard_location(case, portal)
-        rows.append("    {SiteCase::%s, %s,\n     %s,\n     %s,\n     %s, %s, %s,\n     %s, %d},"
+        rows.append("    {SiteCase::%s, %s,\n     %s,\n     %s,\n     %s,\n     %s, %s, %s,\n     %s, %d},"
                     % (enum_name(case.name), c_string(case.name),
                        c_string(portal["patch_base"] + script_path),
                        c_string(portal["patch_base"] + list_path),
+                       c_string(portal["patch_base"] + signature_path(case)),
                        c_string(wizard_url(case, portal)), c_string(host), c_string(path),
                        c_string(case.summary), case.rejected_line))
     text = """// Generated by tools/e2e/make_site.py from its case table; do not edit. The cases of the
@@ -387,6 +607,8 @@ constexpr char kSiteStatisticsHost[] = %(report)s;
 constexpr int64_t kSiteWizardWriteTime = %(write)d;
 constexpr int64_t kSiteWizardAccessTime = %(access)d;
 constexpr int64_t kSiteWizardCreationTime = %(creation)d;
+// The item of the large archive case, as a file of the site ("files/" + this name).
+constexpr char kSiteLargeItem[] = %(large_item)s;
 // The slow archive's pace in bytes a second; how long the stalling one stays silent.
 constexpr int kSiteSlowRate = %(rate)d;
 constexpr int kSiteStallSeconds = %(stall)d;
@@ -400,6 +622,7 @@ struct SiteCaseInfo {
   const char* name;
   const char* script_url;     // "AvatarURL" of a start
   const char* hash_list_url;  // next to the script (absent for some cases)
+  const char* signature_url;  // next to the script (signed cases only)
   const char* wizard_url;     // "WizardFile" of the script
   const char* wizard_host;    // the host and path of wizard_url, as the access log shows them
   const char* wizard_path;
@@ -420,10 +643,15 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
         "report": c_string(portal["report_host"]),
         "web": c_string(portal["web_url"]), "cookie": c_string(portal["cookie_domain"]),
         "write": WRITE_TIME, "access": ACCESS_TIME, "creation": CREATION_TIME,
-        "rate": SLOW_RATE, "stall": STALL_SECONDS,
+        "rate": SLOW_RATE, "stall": STALL_SECONDS, "large_item": c_string(LARGE_ITEM),
         "enums": "\n".join("  %s," % enum_name(case.name) for case in CASES),
         "rows": "\n".join(rows),
     }
+    write_if_changed(out, text)
+    write_keys_header(os.path.join(os.path.dirname(os.path.abspath(out)), "e2e_release_keys.h"))
+
+
+def write_if_changed(out, text):
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     if os.path.exists(out):
         with open(out) as f:
@@ -436,14 +664,19 @@ inline const SiteCaseInfo& GetSiteCase(SiteCase id) { return kSiteCases[static_c
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("what", choices=("header", "site"))
+    parser.add_argument("what", choices=("header", "site", "bench"))
     parser.add_argument("--portal", required=True)
     parser.add_argument("--wizard")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--sizes", default="1,64,256", help="bench: archive sizes in MiB")
     args = parser.parse_args()
     portal = load_portal(args.portal)
     if args.what == "header":
         make_header(portal, args.out)
+    elif args.what == "bench":
+        if not args.wizard:
+            parser.error("bench needs --wizard")
+        make_bench_site(portal, args.wizard, os.path.abspath(args.out), [int(s) for s in args.sizes.split(",")])
     else:
         if not args.wizard:
             parser.error("site needs --wizard")

@@ -64,6 +64,10 @@ class CFileHashInfo {
   // refused with 3503). Only a loaded list changes the check type (to its "CheckType", 0
   // when absent): after a failed load the check is as strict as it was before.
   int32_t Load(const char* script_url);
+  // Loads a list already at hand, such as the exact bytes a release signature covers, as
+  // Load does after its download: 0, 3503 for a list above kHashInfoListLimit bytes, 3502 or
+  // 3505 when its temporary file cannot be made or written.
+  int32_t LoadText(const std::string& list_text);
 
   // Sends one entry of the hash-check report (hash_check_query.h) to report_url, or to the
   // portal's default report page when it is empty: a GET whose answer is not read. The
@@ -99,6 +103,10 @@ class CFileHashInfo {
  private:
   // The map's digest for path's bare name, else expected when it is given, else null.
   const char* FindExpectedDigest(const std::string& path, const char* expected) const;
+#ifdef _WIN32
+  // Reads the list in the temporary file local_file and deletes the file; 0.
+  int32_t LoadListFile(const std::string& local_file);
+#endif
   // Finishes the running computation as 40 upper-case hex characters; restarts it.
   std::string FinishDigest();
   // Feeds the whole file through a fresh computation; false when it cannot be read.

@@ -1,6 +1,7 @@
-// CFileHashInfo::Load: fetches the hash-information list next to an update-information
-// script into a new temporary INI file in the user's temporary folder, deciphers its entries
-// into the name-to-digest map, reads the check type and deletes the file. The list is
+// CFileHashInfo::Load and LoadText: puts the hash-information list next to an
+// update-information script (fetched, or the bytes at hand) into a new temporary INI file in
+// the user's temporary folder, deciphers its entries into the name-to-digest map, reads the
+// check type and deletes the file. The list is
 // foreign input: its size is capped, and a list that cannot be had leaves the check as it
 // was, never weaker.
 #include <windows.h>
@@ -80,6 +81,30 @@ int32_t CFileHashInfo::Load(const char* script_url) {
     return result;
   }
 
+  return LoadListFile(local_file);
+}
+
+int32_t CFileHashInfo::LoadText(const std::string& list_text) {
+  if (static_cast<int64_t>(list_text.size()) > kHashInfoListLimit) return UR_DOWNLOAD_CANT_OPEN_URL;
+  const std::string local_file = CreateTemporaryListFile();
+  if (local_file.empty()) {
+    ZVTrace("no temporary file for hash info (%lu)", GetLastError());
+    return UR_DOWNLOAD_CANT_OPEN_FILE;
+  }
+  {
+    CZVFile file;
+    if (!file.Open(local_file.c_str(), CZVFile::kCreateEmpty, FILE_ATTRIBUTE_TEMPORARY) ||
+        !file.Write(list_text.data(), static_cast<uint32_t>(list_text.size()))) {
+      ZVTrace("hash info cannot be written to [%s] (%lu)", local_file.c_str(), GetLastError());
+      file.Close();
+      DeleteFileA(local_file.c_str());
+      return UR_DOWNLOAD_CANT_WRITE_URL;
+    }
+  }
+  return LoadListFile(local_file);
+}
+
+int32_t CFileHashInfo::LoadListFile(const std::string& local_file) {
   std::unique_ptr<char[]> section(new (std::nothrow) char[kHashInfoSectionSize]());
   if (section) {
     GetPrivateProfileSectionA(kHashInfoSection, section.get(), kHashInfoSectionSize, local_file.c_str());

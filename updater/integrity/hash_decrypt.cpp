@@ -1,4 +1,4 @@
-// Base64 -> AES-CBC with PKCS #7 padding -> upper-case hex, through Crypto++ pipelines.
+// Base64 -> AES-CBC with PKCS #7 padding -> upper-case hex, and back, through Crypto++ pipelines.
 #include "hash_decrypt.h"
 
 #include <cryptopp/aes.h>
@@ -37,6 +37,29 @@ bool DecryptHash(const std::string& enciphered, std::string* out, const char* ke
     CryptoPP::StringSource(plaintext, true,
                            new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), /*uppercase=*/true));
     out->swap(hex);
+    return true;
+  } catch (const std::exception& e) {
+    ZVTrace("%s", e.what());
+    return false;
+  }
+}
+
+bool EncryptHash(const std::string& plaintext, std::string* out, const char* key, const char* iv) {
+  out->clear();
+  if (key == nullptr) key = kDefaultHashKey;
+  if (iv == nullptr) iv = kDefaultHashIV;
+  try {
+    const size_t iv_length = strnlen(iv, CryptoPP::AES::BLOCKSIZE);
+    CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption encryption;
+    encryption.SetKeyWithIV(reinterpret_cast<const CryptoPP::byte*>(key), std::strlen(key),
+                            reinterpret_cast<const CryptoPP::byte*>(iv), iv_length);
+    std::string text;
+    CryptoPP::StringSource(
+        plaintext, true,
+        new CryptoPP::StreamTransformationFilter(
+            encryption, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(text), /*insertLineBreaks=*/false),
+            CryptoPP::StreamTransformationFilter::PKCS_PADDING));
+    out->swap(text);
     return true;
   } catch (const std::exception& e) {
     ZVTrace("%s", e.what());

@@ -1,6 +1,6 @@
-// Deciphering of the expected digests that the hash-information list and the
-// update-information script carry: standard Base64 text of AES-128-CBC ciphertext with
-// PKCS #7 padding, whose plaintext is the raw digest.
+// Deciphering (and, for the publishing tool, enciphering) of the expected digests that the
+// hash-information list and the update-information script carry: standard Base64 text of
+// AES-128-CBC ciphertext with PKCS #7 padding, whose plaintext is the raw digest.
 #pragma once
 
 #include <string>
@@ -20,4 +20,10 @@ constexpr const char kDefaultHashIV[] = "iv%T8*wHb4Nq!s6Y";
 // Returns false, with *out empty, on any failure of decoding, deciphering or padding; the
 // failure is traced with its own message.
 bool DecryptHash(const std::string& enciphered, std::string* out, const char* key = nullptr,
+                 const char* iv = nullptr);
+
+// The other way: enciphers plaintext (the raw digest bytes) into Base64 on one line, without
+// line breaks, which DecryptHash reads back. Key and iv as for DecryptHash. False, with *out
+// empty, when the key or iv is refused.
+bool EncryptHash(const std::string& plaintext, std::string* out, const char* key = nullptr,
                  const char* iv = nullptr);

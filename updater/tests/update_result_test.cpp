@@ -32,7 +32,7 @@ const Group kGroups[] = {
     {3500, 9, "DOWNLOAD", "DOWNLOAD_END"},
     {3600, 22, "GRIDDOWNLOAD", "GRIDDOWNLOAD_USERDATA_IS_NULL"},
     {3700, 7, "GRIDDOWNLOAD_GRIDLOAD", "GRIDDOWNLOAD_END"},
-    {5000, 12, "UPDATEWIZARD", "UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH"},
+    {5000, 15, "UPDATEWIZARD", "UPDATEWIZARD_OLDER_RELEASE"},
     {9000, 1, "UNKNOWNERROR", "UNKNOWNERROR"},
 };
 
@@ -52,7 +52,7 @@ TEST(UpdateResultTest, EveryGroupNamesItsBaseAndExactlyItsCodes) {
       EXPECT_EQ(GetErrorCodeName(g.base - 1), nullptr) << "code before group " << g.base;
     }
   }
-  EXPECT_EQ(names.size(), 107u);
+  EXPECT_EQ(names.size(), 110u);
 }
 
 TEST(UpdateResultTest, NamesTheCodesOtherModulesReport) {
@@ -65,6 +65,9 @@ TEST(UpdateResultTest, NamesTheCodesOtherModulesReport) {
       {3508, "DOWNLOAD_END"},
       {3706, "GRIDDOWNLOAD_END"},
       {5011, "UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH"},
+      {5012, "UPDATEWIZARD_CANT_READ_SIGNATURE"},
+      {5013, "UPDATEWIZARD_INVALID_SIGNATURE"},
+      {5014, "UPDATEWIZARD_OLDER_RELEASE"},
       {9000, "UNKNOWNERROR"},
       // Values the run-parameter library also uses are named by this table.
       {2001, "INVALID_KEY"},

@@ -139,5 +139,6 @@ int CZVUpdateManager::FetchScriptOnce(const std::string& name, const std::string
     if (!silent) ShowError(nullptr, LoadResourceText(missing), LoadResourceText(IDS_CAPTION_ERROR), MB_ICONSTOP);
     return 0;
   }
+  if (parser == &parser_) script_bytes_ = body.text();
   return 1;
 }

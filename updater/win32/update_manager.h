@@ -31,9 +31,12 @@ class CZVUpdateManager {
                       ScriptFileLists* lists, int32_t current_version, bool silent);
 
   const CSentenceParse& parser() const { return parser_; }
+  // The exact bytes of the script that ReadScript read last, as a release signature covers them.
+  const std::string& script_bytes() const { return script_bytes_; }
 
  private:
   CZVUpdateManager() = default;
 
   CSentenceParse parser_;
+  std::string script_bytes_;
 };

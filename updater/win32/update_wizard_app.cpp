@@ -57,6 +57,19 @@ void HandOver(CZVParseCmdLine* params) {
   ShowCodeMessage(IDS_CANNOT_RUN_GAME, started);
 }
 
+// The message of a failed update: a release that did not prove itself says so.
+UINT FailureMessageId(UpdateResult code) {
+  switch (code) {
+    case UR_UPDATEWIZARD_CANT_READ_SIGNATURE:
+    case UR_UPDATEWIZARD_INVALID_SIGNATURE:
+      return IDS_RELEASE_NOT_VERIFIED;
+    case UR_UPDATEWIZARD_OLDER_RELEASE:
+      return IDS_RELEASE_OLDER;
+    default:
+      return IDS_CANNOT_RUN_GAME;
+  }
+}
+
 // Everything between the single-instance check and the end; the mutex is held meanwhile.
 // *worker receives the update worker when it may still run.
 void RunOnce(CScopedKernelHandle* worker) {
@@ -100,7 +113,7 @@ void RunOnce(CScopedKernelHandle* worker) {
   DrainQuitMessages();
   if (result == UR_WIZARDTHREAD_USER_STOP) return;
   if (result != UR_SUCCESS) {
-    ShowCodeMessage(IDS_CANNOT_RUN_GAME, result);
+    ShowCodeMessage(FailureMessageId(result), result);
     return;
   }
   HandOver(&params);

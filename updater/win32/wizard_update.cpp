@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "fetch_wininet.h"
@@ -10,6 +12,8 @@
 #include "file_version_info.h"
 #include "folder_tree.h"
 #include "portal_urls.h"
+#include "signed_release.h"
+#include "release_keys.h"
 #include "trace.h"
 #include "update_manager.h"
 #include "update_values.h"
@@ -20,7 +24,10 @@
 namespace {
 
 const char kWizardFileName[] = "ZVWizard24.exe";
-const DWORD kPieceSize = 4096;
+// Pieces of the archive as they are received, hashed and written, and of the run wizard as
+// it is inflated and written. Under Wine every receive is a round trip to the server
+// process, so the size of a piece decides the speed; one buffer serves both steps.
+const uint32_t kPieceSize = 1u << 20;
 // The archive holds one small program: a server that keeps sending must not fill the disk.
 const int64_t kArchiveSizeLimit = kZipItemSizeLimit;
 // Hash-check reports name this as the avatar version.
@@ -40,8 +47,10 @@ std::string ArchivePath() { return GetUpdateValues().run_wizard_path + ".zip"; }
 std::string ExtractedPath() { return GetUpdateValues().run_wizard_path + "_"; }
 
 // Downloads the archive to its file while feeding the verifier, then verifies it against the
-// hash-information list next to the script (or the script's own digest).
-UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path) {
+// hash-information list next to the script (or the script's own digest). A release that was
+// signed brings its verified list along, which is never fetched a second time.
+UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path, char* piece,
+                             const std::string* verified_hash_list) {
   CZVGetHTTP fetcher;
   fetcher.SetBodyLimit(kArchiveSizeLimit);
   const ZVFetchResult opened = fetcher.Open(script.wizard_file_url.c_str(), 0);
@@ -55,10 +64,9 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
 
   const ZVUpdateValues& values = GetUpdateValues();
   UpdateResult code = UR_SUCCESS;
-  char piece[kPieceSize];
   for (;;) {
     uint32_t received = 0;
-    if (fetcher.Read(piece, sizeof(piece), &received) != ZVFR_SUCCESS) {
+    if (fetcher.Read(piece, kPieceSize, &received) != ZVFR_SUCCESS) {
       code = UR_UPDATEWIZARD_CANT_READ_URL;
       break;
     }
@@ -69,10 +77,14 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
         code = UR_UPDATEWIZARD_CANT_WRITE_FILE;
       }
     }
-    if (received < sizeof(piece)) {
+    if (received < kPieceSize) {
       // The end of the body: the verification decides, also after a failed last write.
       archive.Close();
-      verifier.Load(values.script_url.c_str());
+      if (verified_hash_list != nullptr) {
+        verifier.LoadText(*verified_hash_list);
+      } else {
+        verifier.Load(values.script_url.c_str());
+      }
       if (!verifier.VerifyStream(archive_path, true, script.wizard_file_hash.c_str())) {
         code = UR_UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH;
         verifier.SendHashCheckReport(values.statistics_url, code, kReportAvatarVersion);
@@ -86,7 +98,7 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
 
 // Writes the archive's run wizard into the extracted file and moves it onto the run wizard
 // path in one step.
-UpdateResult ExtractWizard(const std::string& archive_path) {
+UpdateResult ExtractWizard(const std::string& archive_path, char* piece) {
   ZVZipArchivePtr zip(OpenArchive(archive_path.c_str(), nullptr));
   if (!zip) return UR_UPDATEWIZARD_CANT_OPEN_ZIP;
   int32_t index = -1;
@@ -100,11 +112,10 @@ UpdateResult ExtractWizard(const std::string& archive_path) {
 
   const int64_t declared = entry.uncompressed_size;
   int64_t written = 0;
-  char piece[kPieceSize];
   ZVZipResult status = ZVZIP_MORE_DATA;
   while (status == ZVZIP_MORE_DATA) {
     uint32_t delivered = 0;
-    status = ExtractItem(zip.get(), index, piece, sizeof(piece), &delivered);
+    status = ExtractItem(zip.get(), index, piece, kPieceSize, &delivered);
     if (status == ZVZIP_MORE_DATA && delivered > 0) {
       if (!extracted.Write(piece, delivered)) {
         extracted.Close();
@@ -195,16 +206,28 @@ UpdateResult CheckWizard(bool* needs_update) {
 }
 
 UpdateResult UpdateWizardFile() {
-  const CSentenceParse& script = CZVUpdateManager::Instance().parser();
+  const CZVUpdateManager& manager = CZVUpdateManager::Instance();
+  const CSentenceParse& script = manager.parser();
   if (GetUpdateValues().run_wizard_path.empty()) return UR_UPDATEWIZARD_CANT_OPEN_FILE;
   // Whether or not an installed run wizard had its version compared, nothing is fetched from
   // outside the accepted bases.
   if (!script.wizard_file_url.empty() && CheckWizardUrl(script.wizard_file_url) != UR_SUCCESS) {
     return UR_INVALID_URL;
   }
+  // With release keys built in, nothing more is fetched before the release proved itself.
+  std::string verified_hash_list;
+  const bool signed_releases = !BuiltInReleaseKeys().empty();
+  if (signed_releases) {
+    const UpdateResult checked =
+        CheckSignedRelease(GetUpdateValues().script_url, manager.script_bytes(), &verified_hash_list);
+    if (checked != UR_SUCCESS) return checked;
+  }
+  std::unique_ptr<char[]> piece(new (std::nothrow) char[kPieceSize]);
+  if (!piece) return UR_NOT_ENOUGH_MEMORY;
   const std::string archive_path = ArchivePath();
-  UpdateResult code = DownloadArchive(script, archive_path);
-  if (code == UR_SUCCESS) code = ExtractWizard(archive_path);
+  UpdateResult code =
+      DownloadArchive(script, archive_path, piece.get(), signed_releases ? &verified_hash_list : nullptr);
+  if (code == UR_SUCCESS) code = ExtractWizard(archive_path, piece.get());
   DeleteFileA(archive_path.c_str());
   return code;
 }

@@ -24,5 +24,8 @@ bool PrepareWizardPath();
 
 // Downloads, verifies, extracts and replaces the run wizard: 0, or a code from 5002 to 5011,
 // 2002 for an archive outside the accepted bases, 3002 (WIZARDTHREAD_EXTRACT) when the item
-// cannot be inflated. A digest mismatch (5011) also sends the hash-check report.
+// cannot be inflated, 1000 when its piece buffer cannot be had. A digest mismatch (5011) also
+// sends the hash-check report. The archive and the item pass through one fixed buffer, so
+// memory does not grow with their size. With release keys built in, the release is checked
+// first (signed_release.h: 5012 to 5014) and nothing else is fetched unless it passes.
 UpdateResult UpdateWizardFile();

@@ -40,6 +40,7 @@ struct SiteExpectation {
   Digest list_digest;
   Archive archive;
   const char* archive_file;  // in the site folder; null when nothing is there
+  int list_check_type = 0;   // the hash list's "CheckType"
 };
 
 const SiteExpectation kExpectations[] = {
@@ -85,6 +86,24 @@ const SiteExpectation kExpectations[] = {
      Archive::kInflateFails, "cdn\\Common\\e2e\\inflate_crc\\ZVWizard24.zip"},
     {SiteCase::kInflateStream, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
      Archive::kInflateFails, "cdn\\Common\\e2e\\inflate_stream\\ZVWizard24.zip"},
+    // Signed releases: whole and right in themselves; their signatures decide
+    // (updater/tests/e2e/signed_release_e2e_test.cpp).
+    {SiteCase::kSigned, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed\\ZVWizard24.zip"},
+    {SiteCase::kSignedRotated, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_rotated\\ZVWizard24.zip"},
+    {SiteCase::kSignedOlder, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_older\\ZVWizard24.zip"},
+    {SiteCase::kSignedScriptChanged, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_script_changed\\ZVWizard24.zip"},
+    {SiteCase::kSignedListChanged, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_list_changed\\ZVWizard24.zip", 1},
+    {SiteCase::kSignedMissing, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_missing\\ZVWizard24.zip"},
+    {SiteCase::kSignedMalformed, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_malformed\\ZVWizard24.zip"},
+    {SiteCase::kSignedStranger, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_stranger\\ZVWizard24.zip"},
 };
 
 void PrintTo(const SiteExpectation& expected, std::ostream* os) { *os << GetSiteCase(expected.id).name; }
@@ -134,10 +153,10 @@ Digest ClassifyDigest(const std::string& digest, const std::string& archive_dige
 }
 
 // The digest that the hash list next to the script holds for the archive.
-Digest ListDigest(const SiteCaseInfo& info, const std::string& archive_digest) {
+Digest ListDigest(const SiteCaseInfo& info, const std::string& archive_digest, int check_type) {
   const std::string list = PatchFile(info.hash_list_url);
   if (!PathExists(list)) return Digest::kNoList;
-  EXPECT_EQ(GetPrivateProfileIntA("ZarvoHashConfig", "CheckType", -1, list.c_str()), 0);
+  EXPECT_EQ(GetPrivateProfileIntA("ZarvoHashConfig", "CheckType", -1, list.c_str()), check_type);
   char value[512] = {};
   GetPrivateProfileStringA("ZarvoHashInfo", "ZVWizard24.exe.zip", "", value, sizeof(value), list.c_str());
   if (value[0] == '\0') return Digest::kAbsent;
@@ -199,7 +218,7 @@ TEST_P(SiteCheckTest, TheCaseHoldsWhatItsNameSays) {
   const std::string archive_path = SitePath(expected.archive_file);
   const std::string archive_digest = Sha1Hex(ReadFileBytes(archive_path));
   EXPECT_EQ(ClassifyDigest(parser.wizard_file_hash, archive_digest), expected.script_digest);
-  EXPECT_EQ(ListDigest(info, archive_digest), expected.list_digest);
+  EXPECT_EQ(ListDigest(info, archive_digest, expected.list_check_type), expected.list_digest);
 
   std::string item;
   ZVZipEntry entry = {};

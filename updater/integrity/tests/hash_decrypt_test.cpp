@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "hash_decrypt.h"
 #include "integrity_test_support.h"
@@ -112,6 +113,34 @@ TEST(DecryptHashTest, RefusesKeysAndVectorsOfTheWrongLength) {
     EXPECT_FALSE(DecryptHash(c.enciphered, &out, k.key, k.iv)) << (k.key ? k.key : k.iv);
     EXPECT_EQ(out, "");
     EXPECT_EQ(traces.lines().size(), 1u);
+  }
+}
+
+// Enciphering gives, byte for byte, what openssl gave for every case that deciphers (openssl
+// wraps its Base64 text, EncryptHash writes it on one line).
+TEST(EncryptHashTest, GivesOpensslsTextForEveryDecipherableCase) {
+  for (const DecryptCase& c : kCases) {
+    if (!c.deciphers) continue;
+    std::string plain;
+    const std::string hex = c.plaintext_hex;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) plain += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    std::string expected;
+    for (const char* p = c.enciphered; *p != '\0'; ++p) {
+      if (*p != '\n' && *p != '\r') expected += *p;
+    }
+    std::string out;
+    ASSERT_TRUE(EncryptHash(plain, &out, c.key, c.iv)) << c.name;
+    EXPECT_EQ(out, expected) << c.name;
+  }
+}
+
+TEST(EncryptHashTest, RefusesKeysAndVectorsOfTheWrongLength) {
+  for (const auto& k : {std::make_pair("short key", static_cast<const char*>(nullptr)),
+                        std::make_pair(static_cast<const char*>(nullptr), "iv%T8")}) {
+    zvtest::TraceCapture traces;
+    std::string out = "stale";
+    EXPECT_FALSE(EncryptHash("digest bytes", &out, k.first, k.second));
+    EXPECT_EQ(out, "");
   }
 }
 

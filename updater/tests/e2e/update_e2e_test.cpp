@@ -130,6 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"test_server", SiteCase::kTestServerArchive, static_cast<int>(FakeWizardVariant::kOlder)}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.label); });
 
+TEST_F(UpdateWizardTest, ArchiveAndItemOfSeveralPiecesArriveWhole) {
+  // The download, its digest and the extraction each go over more than one piece, and the
+  // last piece of each is a short one.
+  ASSERT_TRUE(PlaceRunWizard(FakeWizardVariant::kOlder));
+  const ParamList params = SiteParams(SiteCase::kLargeArchive);
+  Start(params);
+  EXPECT_EQ(WaitForEnd(), 0) << run().Output();
+
+  const std::vector<FakeWizardRun> runs = WaitForWizardRuns(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].variant, "current");
+  EXPECT_TRUE(ReceivedParams(runs[0], params));
+  EXPECT_TRUE(SameFileBytes(RunWizardPath(), SitePath(std::string("files\\") + kSiteLargeItem)));
+  EXPECT_TRUE(OnlyTheRunWizardIsLeft());
+}
+
 class DigestMismatchTest : public CUpdateWizardTest, public ::testing::WithParamInterface<SiteCase> {};
 
 TEST_P(DigestMismatchTest, IsReportedAndChangesNothing) {

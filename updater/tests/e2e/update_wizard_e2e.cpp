@@ -42,6 +42,7 @@ void CUpdateWizardTest::TearDown() {
 void CUpdateWizardTest::Start(const ParamList& params, LaunchCarrier carrier, const std::string& proxy,
                               const std::string& launcher, const std::string& clipboard_text) {
   LaunchOptions options;
+  options.program = program_;
   options.params = params;
   options.carrier = carrier;
   options.launcher = launcher;

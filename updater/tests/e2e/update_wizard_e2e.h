@@ -60,6 +60,8 @@ class CUpdateWizardTest : public ::testing::Test {
   // The runs logged so far.
   std::vector<FakeWizardRun> WizardRuns() const { return log_->Runs(); }
   CUiDriver& ui() { return *ui_; }
+  // The program Start starts: ZVUpdate26.exe next to the test unless a test build is named.
+  void set_program(const std::string& program) { program_ = program; }
   CLauncherRun& run() { return *run_; }
   const std::string& wizard_log() const { return log_->path(); }
 
@@ -67,6 +69,7 @@ class CUpdateWizardTest : public ::testing::Test {
   std::unique_ptr<CFakeWizardLog> log_;
   std::unique_ptr<CLauncherRun> run_;
   std::unique_ptr<CUiDriver> ui_;
+  std::string program_;
 };
 
 // The installed run wizard is exactly this variant's file.
