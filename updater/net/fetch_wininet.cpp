@@ -167,18 +167,17 @@ ZVFetchResult CZVGetHTTP::CheckEndAtLimit() {
 
 bool CZVGetHTTP::ReadAhead(int64_t limit, char* piece, uint32_t piece_size, DWORD* got) {
   *got = 0;
-  char* block = ahead_.RefillSpace();
-  if (block == nullptr) {
-    block = piece;
-  } else {
-    piece_size = read_size_;
-  }
-  uint64_t size = piece_size;
+  // A piece at least as large as the read takes it directly, without a copy; so does any
+  // piece when the block cannot be had.
+  char* target = piece_size >= read_size_ ? piece : ahead_.RefillSpace();
+  if (target == nullptr) target = piece;
+  uint64_t size = read_size_;
+  if (target == piece && piece_size < size) size = piece_size;
   if (limit >= 0 && static_cast<uint64_t>(limit) < size) size = static_cast<uint64_t>(limit);
   const DWORD start = GetTickCount();
-  const bool ok = InternetReadFile(request_.Get(), block, static_cast<DWORD>(size), got) != FALSE;
+  const bool ok = InternetReadFile(request_.Get(), target, static_cast<DWORD>(size), got) != FALSE;
   const DWORD took = GetTickCount() - start;
-  if (block != piece) ahead_.Filled(ok ? *got : 0);
+  if (target != piece) ahead_.Filled(ok ? *got : 0);
   // A synchronous read waits until it has all it asked for, and a failure (the time-out of a
   // server that stalls) loses what it had. So the size follows the server's pace: it grows
   // while blocks arrive at once and shrinks when one takes long, which keeps each wait, the

@@ -80,10 +80,11 @@ class CZVGetHTTP : public IZVGetHTTP {
   ZVFetchResult ReadFraming(ZVHttpResponseHead* head);
   // Whether a body of unknown length that has reached the body limit ends there.
   ZVFetchResult CheckEndAtLimit();
-  // One read of the library into the read-ahead block once it is empty, of the current
-  // read size or up to limit bytes (limit < 0: no limit), whichever is less; into the
-  // caller's piece of piece_size when the block cannot be had. False when the read fails;
-  // *got is the count, left in the block when it went there.
+  // One read of the library once the read-ahead block is empty, of the current read size or
+  // up to limit bytes (limit < 0: no limit), whichever is less: into the block, or straight
+  // into the caller's piece of piece_size when that is at least the read size or the block
+  // cannot be had (then at most piece_size). False when the read fails; *got is the count,
+  // left in the block when it went there.
   bool ReadAhead(int64_t limit, char* piece, uint32_t piece_size, DWORD* got);
 
   ZVInternetHandle root_;
