@@ -35,6 +35,7 @@ void CZVGetHTTPForBigFile::Reset() {
   range_total_ = -1;
   ready_to_send_ = true;
   received_ = 0;
+  ahead_.Clear();
 }
 
 ZVFetchResult CZVGetHTTPForBigFile::Open(const char* url, int64_t offset) {
@@ -140,16 +141,20 @@ ZVFetchResult CZVGetHTTPForBigFile::ReadResponseHeader() {
   typedef std::chrono::steady_clock Clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(header_deadline_ms_);
   bool timed_out = false;
+  // The header is read a byte at a time from the read-ahead block; only a refill asks the
+  // clock and the connection. What follows the header stays in the block for Read.
   const ZVReceiveFn receive = [this, &timed_out, deadline](char* buffer, int size) {
+    if (ahead_.Available() > 0) return static_cast<int>(ahead_.Take(buffer, static_cast<size_t>(size)));
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
       timed_out = true;
       return kReceiveTimedOut;
     }
     const int wait_ms = left < receive_timeout_ms_ ? static_cast<int>(left) : receive_timeout_ms_;
-    const int got = ReceiveWithin(buffer, size, wait_ms);
+    const int got = ReceiveAhead(kReceiveBlockSize, buffer, size, wait_ms);
     if (got == kReceiveTimedOut) timed_out = true;
-    return got;
+    if (got <= 0 || ahead_.Available() == 0) return got;  // an error, or received into buffer
+    return static_cast<int>(ahead_.Take(buffer, static_cast<size_t>(size)));
   };
   head_ = ZVHttpResponseHead();
   ZVFetchResult result = ReadHttpResponseHeader(receive, &head_);
@@ -170,7 +175,18 @@ int CZVGetHTTPForBigFile::ReceiveWithin(char* buffer, int size, int timeout_ms) 
   }
 }
 
+int CZVGetHTTPForBigFile::ReceiveAhead(uint64_t limit, char* piece, int piece_size, int timeout_ms) {
+  char* block = ahead_.RefillSpace();
+  if (block == nullptr) return ReceiveWithin(piece, piece_size, timeout_ms);
+  const int size = static_cast<int>(limit < ahead_.capacity() ? limit : ahead_.capacity());
+  const int got = ReceiveWithin(block, size, timeout_ms);
+  ahead_.Filled(got > 0 ? static_cast<size_t>(got) : 0);
+  return got;
+}
+
 ZVFetchResult CZVGetHTTPForBigFile::CheckEndAtLimit() {
+  // The header's block may already hold bytes past the limit.
+  if (ahead_.Available() > 0) return ZVFR_BODY_TOO_LONG;
   char extra = 0;
   const int got = ReceiveWithin(&extra, 1, receive_timeout_ms_);
   if (got == 0) return ZVFR_SUCCESS;
@@ -186,36 +202,49 @@ ZVFetchResult CZVGetHTTPForBigFile::Read(void* buffer, uint32_t size, uint32_t* 
   ZVFetchResult error = ZVFR_SUCCESS;
   while (*received < size) {
     uint64_t want = size - *received;
+    // The body bytes still to come, counted from the last one handed out.
+    uint64_t rest = ~static_cast<uint64_t>(0);
     if (content_length_ >= 0) {
       const uint64_t length = static_cast<uint64_t>(content_length_);
       if (received_ >= length) break;
-      // Never read past the body into whatever the connection carries next.
-      if (want > length - received_) want = length - received_;
+      rest = length - received_;
     } else if (body_limit_ >= 0) {
       const uint64_t limit = static_cast<uint64_t>(body_limit_);
       if (received_ >= limit) {
         error = CheckEndAtLimit();
         break;
       }
-      if (want > limit - received_) want = limit - received_;
+      rest = limit - received_;
     }
-    if (want > (1u << 30)) want = 1u << 30;
-    const int got = ReceiveWithin(bytes + *received, static_cast<int>(want), receive_timeout_ms_);
-    if (got == kReceiveTimedOut) {
-      error = ZVFR_RECEIVE_TIMEOUT;
-      break;
+    if (want > rest) want = rest;
+    if (ahead_.Available() == 0) {
+      // Never receive past the body into whatever the connection carries next. A piece as
+      // large as a block gains nothing from a copy and is received directly.
+      const int piece = static_cast<int>(want > (1u << 30) ? (1u << 30) : want);
+      const int got = want >= ahead_.capacity() ? ReceiveWithin(bytes + *received, piece, receive_timeout_ms_)
+                                                : ReceiveAhead(rest, bytes + *received, piece, receive_timeout_ms_);
+      if (got == kReceiveTimedOut) {
+        error = ZVFR_RECEIVE_TIMEOUT;
+        break;
+      }
+      if (got < 0) {
+        error = ZVFR_CANT_READ;
+        break;
+      }
+      if (got == 0) {
+        // The peer closed: the end of a body of unknown length, a broken one otherwise.
+        if (content_length_ >= 0) error = ZVFR_CANT_READ;
+        break;
+      }
+      if (ahead_.Available() == 0) {  // received into the caller's piece
+        *received += static_cast<uint32_t>(got);
+        received_ += static_cast<uint64_t>(got);
+        continue;
+      }
     }
-    if (got < 0) {
-      error = ZVFR_CANT_READ;
-      break;
-    }
-    if (got == 0) {
-      // The peer closed: the end of a body of unknown length, a broken one otherwise.
-      if (content_length_ >= 0) error = ZVFR_CANT_READ;
-      break;
-    }
-    *received += static_cast<uint32_t>(got);
-    received_ += static_cast<uint64_t>(got);
+    const size_t taken = ahead_.Take(bytes + *received, static_cast<size_t>(want));
+    *received += static_cast<uint32_t>(taken);
+    received_ += taken;
   }
   return error;
 }

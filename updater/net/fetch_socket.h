@@ -2,7 +2,9 @@
 // itself over one TCP connection so that offsets and lengths stay 64-bit end to end. The
 // connect may take 10 seconds, the whole response header 50 seconds, and each piece of the
 // body 50 seconds to arrive. It decodes no transfer coding and refuses answers that use one.
-// One object is used by one thread; every call blocks.
+// It receives into a block of kReceiveBlockSize bytes and serves the callers' pieces from it:
+// one receive per block rather than per piece (or, for the header, per byte), never past the
+// announced body or the body limit. One object is used by one thread; every call blocks.
 //
 // The request it sends (each line ended by CR LF):
 //   GET <object path> HTTP/1.1
@@ -19,6 +21,7 @@
 
 #include "http_fetcher.h"
 #include "http_response_header.h"
+#include "read_ahead_buffer.h"
 #include "socket_stream.h"
 
 class CZVGetHTTPForBigFile : public IZVGetHTTP {
@@ -26,6 +29,8 @@ class CZVGetHTTPForBigFile : public IZVGetHTTP {
   static constexpr int kConnectTimeoutMs = 10000;
   static constexpr int kReceiveTimeoutMs = 50000;
   static constexpr int kHeaderDeadlineMs = 50000;
+  // What one receive may take; a caller's piece at least this large is received directly.
+  static constexpr size_t kReceiveBlockSize = 512 * 1024;
 
   CZVGetHTTPForBigFile();
   ~CZVGetHTTPForBigFile() override;
@@ -83,12 +88,17 @@ class CZVGetHTTPForBigFile : public IZVGetHTTP {
   // Receives what has arrived, waiting up to timeout_ms when nothing has: a count, 0 when
   // the peer closed, -1 on a receive error, -2 on the time-out, -3 when the wait fails.
   int ReceiveWithin(char* buffer, int size, int timeout_ms);
+  // ReceiveWithin into the read-ahead block once it is empty, up to limit bytes (at most a
+  // block); when the block cannot be had, into the caller's piece of piece_size instead.
+  // The same results; a count received into the block is left there to be taken.
+  int ReceiveAhead(uint64_t limit, char* piece, int piece_size, int timeout_ms);
   // The framing rules applied to a header that has been read.
   ZVFetchResult CheckFraming(int64_t offset);
   // Whether a body of unknown length that has reached the body limit ends there.
   ZVFetchResult CheckEndAtLimit();
 
   CZVSocket socket_;
+  CZVReadAheadBuffer ahead_{kReceiveBlockSize};  // received, not yet handed out
   ZVHttpResponseHead head_;
   std::string object_;
   std::string server_;

@@ -49,6 +49,8 @@ void CZVGetHTTP::Close() {
   sent_ = false;
   extent_ = ZVBodyExtent();
   body_received_ = 0;
+  ahead_.Clear();
+  read_size_ = kFirstReadSize;
 }
 
 ZVBodyExtent CZVGetHTTP::GetBodyExtent() const { return sent_ ? extent_ : ZVBodyExtent(); }
@@ -76,7 +78,7 @@ ZVFetchResult CZVGetHTTP::OpenRequest(const char* url) {
     Close();
     return ZVFR_CANT_CONNECT;
   }
-  ZVSetReceiveTimeout(request_.Get());
+  ZVSetReceiveTimeout(request_.Get(), receive_timeout_ms_);
   return ZVFR_SUCCESS;
 }
 
@@ -142,6 +144,7 @@ ZVFetchResult CZVGetHTTP::SendRequest() {
   if (body_limit_ >= 0 && extent.length > body_limit_) return ZVFR_BODY_TOO_LONG;
   extent_ = extent;
   body_received_ = 0;
+  ahead_.Clear();
   sent_ = true;
   return ZVFR_SUCCESS;
 }
@@ -162,6 +165,32 @@ ZVFetchResult CZVGetHTTP::CheckEndAtLimit() {
   return got == 0 ? ZVFR_SUCCESS : ZVFR_BODY_TOO_LONG;
 }
 
+bool CZVGetHTTP::ReadAhead(int64_t limit, char* piece, uint32_t piece_size, DWORD* got) {
+  *got = 0;
+  // A piece at least as large as the read takes it directly, without a copy; so does any
+  // piece when the block cannot be had.
+  char* target = piece_size >= read_size_ ? piece : ahead_.RefillSpace();
+  if (target == nullptr) target = piece;
+  uint64_t size = read_size_;
+  if (target == piece && piece_size < size) size = piece_size;
+  if (limit >= 0 && static_cast<uint64_t>(limit) < size) size = static_cast<uint64_t>(limit);
+  const DWORD start = GetTickCount();
+  const bool ok = InternetReadFile(request_.Get(), target, static_cast<DWORD>(size), got) != FALSE;
+  const DWORD took = GetTickCount() - start;
+  if (target != piece) ahead_.Filled(ok ? *got : 0);
+  // A synchronous read waits until it has all it asked for, and a failure (the time-out of a
+  // server that stalls) loses what it had. So the size follows the server's pace: it grows
+  // while blocks arrive at once and shrinks when one takes long, which keeps each wait, the
+  // bytes a stall can cost and the delay before a caller sees its piece (or a stop request)
+  // small on a slow line, and the blocks large on a fast one.
+  if (ok && *got == size && took < kFastReadMs && read_size_ < ahead_.capacity()) {
+    read_size_ *= 2;
+  } else if (took > kSlowReadMs && read_size_ > kFirstReadSize) {
+    read_size_ /= 2;
+  }
+  return ok;
+}
+
 ZVFetchResult CZVGetHTTP::Read(void* buffer, uint32_t size, uint32_t* received) {
   if (!request_) return ZVFR_NOT_OPEN;
   if (buffer == nullptr || received == nullptr) return ZVFR_INVALID_ARGUMENT;
@@ -172,22 +201,33 @@ ZVFetchResult CZVGetHTTP::Read(void* buffer, uint32_t size, uint32_t* received) 
   // only ever means the end of the body.
   while (*received < size) {
     uint32_t want = size - *received;
+    int64_t rest = -1;  // body bytes still to come after those handed out; -1 unknown
     if (length >= 0) {
       if (body_received_ >= length) break;
-      if (want > length - body_received_) want = static_cast<uint32_t>(length - body_received_);
+      rest = length - body_received_;
     } else if (body_limit_ >= 0) {
+      // Nothing past the limit is ever read ahead, so the block is empty here.
       if (body_received_ >= body_limit_) return CheckEndAtLimit();
-      if (want > body_limit_ - body_received_) want = static_cast<uint32_t>(body_limit_ - body_received_);
+      rest = body_limit_ - body_received_;
     }
-    DWORD got = 0;
-    if (!InternetReadFile(request_.Get(), bytes + *received, want, &got)) return ZVFR_CANT_READ;
-    if (got == 0) {
-      // The connection ended: a body announced longer is broken.
-      if (length >= 0 && body_received_ < length) return ZVFR_CANT_READ;
-      break;
+    if (rest >= 0 && want > rest) want = static_cast<uint32_t>(rest);
+    if (ahead_.Available() == 0) {
+      DWORD got = 0;
+      if (!ReadAhead(rest, bytes + *received, want, &got)) return ZVFR_CANT_READ;
+      if (got == 0) {
+        // The connection ended: a body announced longer is broken.
+        if (length >= 0 && body_received_ < length) return ZVFR_CANT_READ;
+        break;
+      }
+      if (ahead_.Available() == 0) {  // read into the caller's piece
+        *received += got;
+        body_received_ += got;
+        continue;
+      }
     }
-    *received += got;
-    body_received_ += got;
+    const size_t taken = ahead_.Take(bytes + *received, want);
+    *received += static_cast<uint32_t>(taken);
+    body_received_ += static_cast<int64_t>(taken);
   }
   return ZVFR_SUCCESS;
 }

@@ -2,8 +2,11 @@
 // Every request is a range request from its offset ("Range: bytes=<offset>-", offset 0
 // included) that bypasses every cache; the connect time-out is 10 seconds. The library
 // decodes a chunked body itself; the framing rules of http_fetcher.h apply to the header it
-// received. A fetcher lives on its caller's stack for one download and is used by one
-// thread at a time.
+// received. The body is read ahead in blocks of up to kReadBlockSize bytes, sized to the
+// server's pace, and the callers' pieces are served from the block (each library call is a
+// round trip under Wine), never past the announced body or the body limit. A fetcher lives
+// on its caller's stack for one download (its block on the heap) and is used by one thread
+// at a time.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include "http_fetcher.h"
 #include "http_response_header.h"
 #include "inet_handle.h"
+#include "read_ahead_buffer.h"
 
 // The string-table entry whose text (the application title) is the User-Agent of requests.
 constexpr unsigned kZVAppTitleStringId = 57344;
@@ -24,6 +28,13 @@ void ZVSetReceiveTimeout(HINTERNET connection_or_request, DWORD timeout_ms = kZV
 class CZVGetHTTP : public IZVGetHTTP {
  public:
   static constexpr DWORD kConnectTimeoutMs = 10000;
+  // What one read of the library may take. A response's reads start at kFirstReadSize
+  // and double, up to a block, while each is done within kFastReadMs; one that takes more
+  // than kSlowReadMs halves the next.
+  static constexpr size_t kReadBlockSize = 1024 * 1024;
+  static constexpr uint32_t kFirstReadSize = 16 * 1024;
+  static constexpr DWORD kFastReadMs = 50;
+  static constexpr DWORD kSlowReadMs = 200;
 
   // Opens the internet root object with the application title as its agent (the program's
   // string kZVAppTitleStringId, or the built-in title when the program has none). Never
@@ -60,11 +71,21 @@ class CZVGetHTTP : public IZVGetHTTP {
   // Closes the request, then the connection.
   void Close();
 
+  // Shortens the receive time-out of the requests opened from now on, so tests need not
+  // wait for the real one.
+  void SetReceiveTimeoutForTesting(DWORD timeout_ms) { receive_timeout_ms_ = timeout_ms; }
+
  private:
   // The response header as the library received it, without its status line's checks.
   ZVFetchResult ReadFraming(ZVHttpResponseHead* head);
   // Whether a body of unknown length that has reached the body limit ends there.
   ZVFetchResult CheckEndAtLimit();
+  // One read of the library once the read-ahead block is empty, of the current read size or
+  // up to limit bytes (limit < 0: no limit), whichever is less: into the block, or straight
+  // into the caller's piece of piece_size when that is at least the read size or the block
+  // cannot be had (then at most piece_size). False when the read fails; *got is the count,
+  // left in the block when it went there.
+  bool ReadAhead(int64_t limit, char* piece, uint32_t piece_size, DWORD* got);
 
   ZVInternetHandle root_;
   ZVInternetHandle connection_;
@@ -73,7 +94,10 @@ class CZVGetHTTP : public IZVGetHTTP {
   bool sent_ = false;
   int64_t body_limit_ = -1;
   ZVBodyExtent extent_;
-  int64_t body_received_ = 0;
+  DWORD receive_timeout_ms_ = kZVReceiveTimeoutMs;
+  int64_t body_received_ = 0;  // handed out to the caller
+  CZVReadAheadBuffer ahead_{kReadBlockSize};
+  uint32_t read_size_ = kFirstReadSize;  // the next read's size
 };
 
 // The length of the resource at url, or -1 when it cannot be opened or names no length.

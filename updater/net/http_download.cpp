@@ -23,6 +23,56 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Gathers the downloaded pieces in one block and writes the block with one call when it is
+// full or when flushed, instead of one call per piece; the observer hears of each piece, in
+// order and in its own size, once it is in the file. The pieces are received straight into
+// the block.
+class CPieceWriter {
+ public:
+  CPieceWriter(CZVFile* file, IDownloadObserver* observer)
+      : file_(file), observer_(observer), block_(CZVHttpDownload::kWriteBlockSize) {}
+  CPieceWriter(const CPieceWriter&) = delete;
+  CPieceWriter& operator=(const CPieceWriter&) = delete;
+
+  // Room for the next piece of up to kPieceSize bytes, after writing out a full block;
+  // null when that write failed.
+  char* NextPiece() {
+    if (block_.size() - used_ < CZVHttpDownload::kPieceSize && !Flush()) return nullptr;
+    return block_.data() + used_;
+  }
+  // The next piece, of size bytes, is in the room NextPiece gave.
+  void Commit(uint32_t size) {
+    if (size == 0) return;
+    used_ += size;
+    pieces_.push_back(size);
+  }
+  // Writes what is gathered; false when the write fails (the pieces then count as lost).
+  bool Flush() {
+    const bool written = used_ == 0 || file_->Write(block_.data(), static_cast<DWORD>(used_));
+    if (written && observer_ != nullptr) {
+      size_t at = 0;
+      for (const uint32_t size : pieces_) {
+        observer_->OnData(block_.data() + at, size);
+        at += size;
+      }
+    }
+    Discard();
+    return written;
+  }
+  // Forgets what is gathered, unwritten.
+  void Discard() {
+    used_ = 0;
+    pieces_.clear();
+  }
+
+ private:
+  CZVFile* file_;
+  IDownloadObserver* observer_;
+  std::vector<char> block_;
+  size_t used_ = 0;
+  std::vector<uint32_t> pieces_;  // the sizes of the pieces in the block, in order
+};
+
 }  // namespace
 
 CZVHttpDownload::CZVHttpDownload(bool refuse_resume) : refuse_resume_(refuse_resume) {}
@@ -124,26 +174,39 @@ UpdateResult CZVHttpDownload::Download(std::string* detail) {
   }
   if (observer_ != nullptr) observer_->OnStart(total, existing);
 
-  std::vector<char> piece(kPieceSize);
+  CPieceWriter writer(&file, observer_);
   int64_t written = existing;
   for (;;) {
-    if (StopRequested()) return UR_WIZARDTHREAD_USER_STOP;
+    if (StopRequested()) {
+      // What arrived stays for a later run.
+      if (!writer.Flush()) {
+        SetDetail(detail, local_path_);
+        return UR_DOWNLOAD_CANT_WRITE_URL;
+      }
+      return UR_WIZARDTHREAD_USER_STOP;
+    }
+    char* piece = writer.NextPiece();
+    if (piece == nullptr) {
+      SetDetail(detail, local_path_);
+      return UR_DOWNLOAD_CANT_WRITE_URL;
+    }
     uint32_t received = 0;
-    const ZVFetchResult read = fetcher->Read(piece.data(), kPieceSize, &received);
+    const ZVFetchResult read = fetcher->Read(piece, kPieceSize, &received);
     if (read == ZVFR_BODY_TOO_LONG) {
       // A body that does not end at the file's size: nothing of this answer is kept.
+      writer.Discard();
       file.Truncate(existing, CZVFile::kBegin);
       SetDetail(detail, url_);
       return UR_DOWNLOAD_CANT_READ_URL;
     }
     // Bytes that came before a failure are right where they are: kept for a resume.
-    if (received > 0) {
-      if (!file.Write(piece.data(), received)) {
+    writer.Commit(received);
+    written += received;
+    if (read != ZVFR_SUCCESS || received < kPieceSize) {
+      if (!writer.Flush()) {
         SetDetail(detail, local_path_);
         return UR_DOWNLOAD_CANT_WRITE_URL;
       }
-      written += received;
-      if (observer_ != nullptr) observer_->OnData(piece.data(), received);
     }
     if (read != ZVFR_SUCCESS) {
       SetDetail(detail, url_);

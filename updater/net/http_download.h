@@ -1,8 +1,10 @@
 // CZVHttpDownload: downloads one URL into one local file, resuming a partial file when
 // allowed. It asks the process's size cache for the remote length first, then fetches the
 // rest with the WinInet fetcher below 2147483647 bytes and with the socket fetcher from
-// there on, in 8192-byte pieces. The file never grows past the probed length: the server
-// must send exactly the rest of it. One object belongs to one thread; Run is synchronous.
+// there on, in 8192-byte pieces, which it writes to the file in blocks of kWriteBlockSize
+// bytes (the observer hears of each piece once it is written). The file never grows past
+// the probed length: the server must send exactly the rest of it. One object belongs to one
+// thread; Run is synchronous.
 //
 // Results (update_result.h) and the detail text Run leaves for the caller's message:
 //   0     success                   detail unchanged
@@ -33,6 +35,9 @@ typedef std::function<std::unique_ptr<IZVGetHTTP>(int64_t total)> ZVFetcherFacto
 class CZVHttpDownload {
  public:
   static constexpr uint32_t kPieceSize = 8192;
+  // Pieces are gathered up to this many bytes before one write; a stop, a failed read and
+  // the end of the body write what is gathered first.
+  static constexpr size_t kWriteBlockSize = 256 * 1024;
   // From this remote size on, the socket fetcher carries the download.
   static constexpr int64_t kBigFileSize = 2147483647;
 

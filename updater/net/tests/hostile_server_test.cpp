@@ -29,8 +29,8 @@ constexpr int64_t kSize = 20000;  // the resource the fetchers and the small dow
 constexpr int64_t kBigSize = 2147483647LL + 4096;
 constexpr int kNotRun = -1;
 
-// The socket fetcher's waits in these cases. The header is read a byte at a time, which is
-// slow under Wine, so only the case of a header that trickles in gets a short deadline.
+// The socket fetcher's waits in these cases. Only the case of a header that trickles in gets
+// a short deadline.
 constexpr int kHeaderDeadlineMs = 10000;
 constexpr int kShortHeaderDeadlineMs = 600;
 constexpr int kReceiveTimeoutMs = 3000;

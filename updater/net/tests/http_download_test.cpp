@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fetch_socket.h"
+#include "fetch_wininet.h"
 #include "http_download.h"
 #include "net_test_support.h"
 #include "test_files.h"
@@ -208,6 +209,58 @@ TEST_F(HttpDownloadTest, StopsWhenAsked) {
   EXPECT_EQ(8192, after_one_piece.data_bytes);
   EXPECT_EQ(Pattern(0, 8192), Local()) << "the part stays for a later run";
 }
+
+// Pieces are written in blocks: whatever ends the transfer (its end, a stop, an early end,
+// a stall) leaves exactly the pieces the observer was told of in the file, and a resume
+// continues at the right byte.
+struct BlockWriteCase {
+  const char* name;
+  const char* query;
+  size_t existing;   // pattern bytes in the local file before the download
+  int stop_at_ask;   // RecordingObserver::stop_at_ask
+  UpdateResult result;
+  int64_t length;    // the local file's length afterwards; -1: at most the bytes before the stall
+};
+
+class BlockWriteTest : public HttpDownloadTest, public testing::WithParamInterface<BlockWriteCase> {};
+
+TEST_P(BlockWriteTest, TheFileHoldsWhatTheObserverWasToldOf) {
+  const BlockWriteCase& c = GetParam();
+  ASSERT_TRUE(WriteFile(local_, Pattern(0, c.existing)));
+  RecordingObserver observer;
+  observer.stop_at_ask = c.stop_at_ask;
+  CZVHttpDownload download(false);
+  download.SetFetcherFactoryForTesting([](int64_t total) {
+    std::unique_ptr<IZVGetHTTP> fetcher = CZVHttpDownload::MakeFetcher(total);
+    if (CZVGetHTTP* wininet = dynamic_cast<CZVGetHTTP*>(fetcher.get())) wininet->SetReceiveTimeoutForTesting(1500);
+    return fetcher;
+  });
+  ASSERT_TRUE(download.Init(Url(c.query).c_str(), local_.c_str(), &observer));
+  EXPECT_EQ(c.result, download.Run(nullptr));
+  const std::string local = Local();
+  if (c.length >= 0) {
+    EXPECT_EQ(static_cast<size_t>(c.length), local.size());
+  } else {
+    EXPECT_LE(local.size(), 700001u);
+  }
+  EXPECT_TRUE(local == Pattern(0, local.size())) << "the file is not the pattern";
+  EXPECT_EQ(static_cast<int64_t>(local.size() - c.existing), observer.data_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockWriteTest,
+    testing::Values(BlockWriteCase{"whole", "?size=1500000", 0, -1, UR_SUCCESS, 1500000},
+                    BlockWriteCase{"resumed", "?size=1500000", 300001, -1, UR_SUCCESS, 1500000},
+                    // Asks 0 and 1 come before the probe and the first read: 39 pieces arrive.
+                    BlockWriteCase{"stopped_inside_a_block", "?size=1500000", 0, 40, UR_WIZARDTHREAD_USER_STOP,
+                                   39 * 8192},
+                    BlockWriteCase{"resumed_then_stopped", "?size=1500000", 5, 3, UR_WIZARDTHREAD_USER_STOP,
+                                   5 + 2 * 8192},
+                    BlockWriteCase{"early_end_inside_a_block", "?size=1500000&cut=700001&faultfrom=2", 0, -1,
+                                   UR_DOWNLOAD_CANT_READ_URL, 700001},
+                    BlockWriteCase{"stall_inside_a_block", "?size=1500000&stall=700001&stallfor=10&faultfrom=2", 0,
+                                   -1, UR_DOWNLOAD_CANT_READ_URL, -1}),
+    [](const testing::TestParamInfo<BlockWriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HttpDownloadTest, ProbesEachUrlOnceInAnyLetterCase) {
   ASSERT_EQ(UR_SUCCESS, Download(Url("?size=3000", "Case.bin"), true));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -104,12 +105,28 @@ size_t FirstPatternMismatch(const void* data, size_t size, uint64_t offset) {
 }
 
 BodyRead ReadPatternBody(IZVGetHTTP& fetcher, int64_t offset, int64_t limit) {
+  return ReadPatternBodyInPieces(fetcher, offset, limit, {8192});
+}
+
+BodyRead ReadPatternBodyInPieces(IZVGetHTTP& fetcher, int64_t offset, int64_t limit,
+                                 const std::vector<uint32_t>& sizes) {
   BodyRead body;
-  std::vector<char> piece(8192);
-  for (;;) {
+  uint32_t largest = 1;
+  for (const uint32_t size : sizes) largest = size > largest ? size : largest;
+  // Bytes just past the piece that the fetcher must leave alone.
+  const size_t kGuard = 16;
+  const std::string guard(kGuard, '\xA5');
+  std::vector<char> buffer(largest + kGuard);
+  for (size_t turn = 0;; ++turn) {
+    const uint32_t size = sizes.empty() ? 1 : sizes[turn % sizes.size()];
+    std::copy(guard.begin(), guard.end(), buffer.begin() + size);
     uint32_t received = 0;
-    body.last = fetcher.Read(piece.data(), static_cast<uint32_t>(piece.size()), &received);
-    const size_t good = FirstPatternMismatch(piece.data(), received, static_cast<uint64_t>(offset + body.total));
+    body.last = fetcher.Read(buffer.data(), size, &received);
+    if (received > size || std::string(buffer.data() + size, kGuard) != guard) {
+      body.fault = "wrote past a piece of " + std::to_string(size) + " bytes (" + std::to_string(received) + " received)";
+      return body;
+    }
+    const size_t good = FirstPatternMismatch(buffer.data(), received, static_cast<uint64_t>(offset + body.total));
     if (good != received) {
       body.fault = "wrong bytes after " + std::to_string(body.total + static_cast<int64_t>(good));
       body.total += static_cast<int64_t>(good);
@@ -120,7 +137,7 @@ BodyRead ReadPatternBody(IZVGetHTTP& fetcher, int64_t offset, int64_t limit) {
       body.fault = "read past the body limit: " + std::to_string(body.total);
       return body;
     }
-    if (body.last != ZVFR_SUCCESS || received < piece.size()) return body;
+    if (body.last != ZVFR_SUCCESS || received < size) return body;
   }
 }
 

@@ -45,6 +45,10 @@ struct BodyRead {
 // checking each byte against the pattern from offset; stops at the first wrong byte, or once
 // more than limit bytes arrived (a negative limit: none).
 BodyRead ReadPatternBody(IZVGetHTTP& fetcher, int64_t offset, int64_t limit = -1);
+// The same in pieces of the given sizes, taken in turn (a piece shorter than its size ends
+// the body).
+BodyRead ReadPatternBodyInPieces(IZVGetHTTP& fetcher, int64_t offset, int64_t limit,
+                                 const std::vector<uint32_t>& sizes);
 
 struct LoggedRequest {
   std::string head;  // request line and headers as the server received them
