@@ -14,17 +14,20 @@ if(ZV_FUZZ)
     message(FATAL_ERROR "ZV_FUZZ needs clang: configure with CC=clang CXX=clang++")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer -g)
+                      -fno-omit-frame-pointer -g
+                      -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz_coverage_ignore.txt)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(zv_fuzzers)
   set(ZV_FUZZER_LIST ${CMAKE_BINARY_DIR}/fuzzers.txt)
   file(WRITE ${ZV_FUZZER_LIST} "")
 endif()
 
-# zv_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <folder>)
-# One libFuzzer program and the replay of its seed corpus; nothing without ZV_FUZZ.
+# zv_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <folder> [MAX_LEN <bytes>])
+# One libFuzzer program and the replay of its seed corpus; nothing without ZV_FUZZ. MAX_LEN
+# caps the inputs libFuzzer makes up (its default is 4096, or the largest seed), for targets
+# whose cost grows with the input, such as those that encipher it.
 function(zv_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT ZV_FUZZ)
     return()
   endif()
@@ -37,5 +40,8 @@ function(zv_add_fuzzer name)
   add_dependencies(zv_fuzzers ${name})
   add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${ARG_CORPUS})
   set_tests_properties(${name}_corpus PROPERTIES LABELS fuzz TIMEOUT 300)
-  file(APPEND ${ZV_FUZZER_LIST} "${name} ${ARG_CORPUS}\n")
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 0)
+  endif()
+  file(APPEND ${ZV_FUZZER_LIST} "${name} ${ARG_CORPUS} ${ARG_MAX_LEN}\n")
 endfunction()

@@ -41,7 +41,7 @@ mode="corpus replay"
 
 found_any=0
 rows=()
-while read -r name corpus; do
+while read -r name corpus max_len; do
   [ -n "$name" ] || continue
   if [ -n "${ZV_FUZZ_TARGETS:-}" ] && [[ " $ZV_FUZZ_TARGETS " != *" $name "* ]]; then
     continue
@@ -61,6 +61,7 @@ while read -r name corpus; do
     inputs=("$work" "$corpus")
     [ -n "$seconds" ] && options+=(-max_total_time="$seconds")
     [ -n "$runs" ] && options+=(-runs="$runs")
+    [ "${max_len:-0}" -gt 0 ] && options+=(-max_len="$max_len")
   fi
   printf '==== %s (%s)\n' "$name" "$mode"
   status=0

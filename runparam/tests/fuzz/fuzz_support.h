@@ -2,6 +2,7 @@
 // text form of a set as its writer gives it.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,8 +10,10 @@
 #include "param_set.h"
 
 // A broken invariant is a finding: abort, so that libFuzzer keeps the input.
-inline void Require(bool condition) {
-  if (!condition) std::abort();
+inline void Require(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "invariant broken at line %d of the fuzz target\n", line);
+  std::abort();
 }
 
 // The written text form of set; the writer must accept the size it reports itself.

@@ -26,11 +26,14 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+void Require(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "invariant broken at line %d of the fuzz target\n", line);
+  std::abort();
 }
 
-// Byte 1 layout: bits 0-1 check type (3 stands for an unknown one), bits 2-4 the name.
+// Byte 1 layout: bits 0-1 check type (3 stands for an unknown one), bits 2-4 the name, bit 5
+// file mode too.
 const char* const kNames[] = {"ZVWizard24.zip", "a", "data.pak", "\xC0\xDA\xB8\xA3\xBA\xB8.exe",
                               "x y.z", "ZVWIZARD24.ZIP", "x.y", "tail"};
 
@@ -119,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Require(verifier.GetMismatchList().empty() || check_type == CFileHashInfo::kCheckStrict);
 
-  // File mode, on the download written under its name.
+  // File mode, on the download written under its name (for some inputs: files are slow).
+  if ((data[0] & 0x20) == 0) return 0;
   CFileHashInfo file_verifier;
   file_verifier.SetCheckType(check_type);
   AddHashInfoEntries(section.data(), section.size(), &file_verifier);

@@ -4,6 +4,7 @@
 // an accepted header, and every accepted value keeps the promises its header makes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,10 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+void Require(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "invariant broken at line %d of the fuzz target\n", line);
+  std::abort();
 }
 
 bool RangeKeepsItsPromise(const ZVContentRange& range) {

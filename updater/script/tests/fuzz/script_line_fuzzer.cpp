@@ -5,6 +5,7 @@
 // stay terminated, and a deciphered digest is upper-case hexadecimal.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,8 +19,10 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+void Require(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "invariant broken at line %d of the fuzz target\n", line);
+  std::abort();
 }
 
 bool IsUpperHex(const std::string& text) {
