@@ -41,8 +41,19 @@ else()
   find_package(ZLIB REQUIRED)
   add_library(zv_cryptopp INTERFACE)
   target_link_libraries(zv_cryptopp INTERFACE PkgConfig::ZV_CRYPTOPP)
-  add_library(zv_minizip INTERFACE)
-  target_link_libraries(zv_minizip INTERFACE PkgConfig::ZV_MINIZIP ZLIB::ZLIB)
+  if(ZV_FUZZ AND EXISTS "${ZVKIT_DEPS}/minizip-src/unzip.c")
+    # The fuzz build compiles Debian's minizip sources (kept for the Windows build) with its
+    # instrumentation, so the zip fuzzer sees into the reader and its faults are caught there.
+    set(_minizip "${ZVKIT_DEPS}/minizip-src")
+    add_library(zv_minizip STATIC "${_minizip}/unzip.c" "${_minizip}/ioapi.c")
+    target_include_directories(zv_minizip SYSTEM PUBLIC "${_minizip}")
+    target_compile_definitions(zv_minizip PRIVATE NOCRYPT)
+    target_compile_options(zv_minizip PRIVATE -w)
+    target_link_libraries(zv_minizip PUBLIC ZLIB::ZLIB)
+  else()
+    add_library(zv_minizip INTERFACE)
+    target_link_libraries(zv_minizip INTERFACE PkgConfig::ZV_MINIZIP ZLIB::ZLIB)
+  endif()
 endif()
 
 # GoogleTest from Debian's source package, built with the current compiler.

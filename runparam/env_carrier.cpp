@@ -114,7 +114,8 @@ bool LoadEnvCarrier(char* buffer, uint32_t capacity, uint32_t* length) {
   uint32_t used = 0;
   buffer[0] = '\0';
   const bool loaded = list.ForEach([&](const char* name) {
-    if (used >= capacity - 1) return false;  // full before this chunk
+    // used < capacity always holds, so there is room for at least the NUL; a missing chunk
+    // fits even a full buffer, and one that exists is refused below.
     const uint32_t room = capacity - used;
     const uint32_t got = ZVGetEnv(name, buffer + used, room);
     if (got >= room) return false;  // does not fit

@@ -52,22 +52,25 @@ RunParamResult CZVRunParamSet::Set(const char* section, const char* name, const 
   // A section name holding the header's closing mark would end its header early.
   if (!decode && section != nullptr && std::strstr(section, "=>>;") != nullptr) return RPR_MODULE_INVALID_PARAM;
 
-  EntryMap* entries = nullptr;
-  try {
-    auto section_it = sections_.try_emplace(ResolveSection(section, name)).first;
-    entries = &section_it->second;
-    if (name != nullptr) name_index_[name] = section_it->first;
-  } catch (const std::bad_alloc&) {
-    return RPR_MODULE_SECTION_CREATE_FAIL;
-  }
-
+  // The name as stored (unescaped, trimmed) is also the name index's key, so a name read
+  // from the text form is found again by the name a caller asks for.
   CZVRunParamModuleValue entry_name;
   if (!entry_name.Set(name != nullptr ? name : "", decode)) return RPR_MODULE_PARAMDATA_NEW_FAIL;
   entry_name.TrimBlanks();
   if (entry_name.IsEmpty()) return RPR_MODULE_INVALID_PARAM;
 
+  std::string key;
+  EntryMap* entries = nullptr;
   try {
-    const std::string key(entry_name.Get());
+    key = entry_name.Get();
+    auto section_it = sections_.try_emplace(ResolveSection(section, key.c_str())).first;
+    entries = &section_it->second;
+    name_index_[key] = section_it->first;
+  } catch (const std::bad_alloc&) {
+    return RPR_MODULE_SECTION_CREATE_FAIL;
+  }
+
+  try {
     auto existing = entries->find(key);
 
     if (value == nullptr) {
@@ -112,9 +115,10 @@ void CZVRunParamSet::RemoveFromInsertionOrder(const Entry* entry) {
 
 const CZVRunParamSet::Entry* CZVRunParamSet::Find(const char* section, const char* name) const {
   try {
-    auto section_it = sections_.find(ResolveSection(section, name));
+    const std::string key = TrimmedBlanks(name);
+    auto section_it = sections_.find(ResolveSection(section, key.c_str()));
     if (section_it == sections_.end()) return nullptr;
-    auto entry_it = section_it->second.find(TrimmedBlanks(name));
+    auto entry_it = section_it->second.find(key);
     return entry_it == section_it->second.end() ? nullptr : entry_it->second.get();
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -22,8 +22,9 @@ PACKAGES=(
   g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
   wine wine32:i386 xvfb x11-utils locales
   googletest libcrypto++-dev zlib1g-dev libminizip-dev
-  # The publishing tool reads releases over HTTP; parsers are fuzzed with clang's libFuzzer.
-  libcurl4-openssl-dev clang libclang-rt-14-dev
+  # The publishing tool reads releases over HTTP; parsers are fuzzed with clang's libFuzzer
+  # (llvm gives the symboliser that puts file and line into a finding's stack trace).
+  libcurl4-openssl-dev clang libclang-rt-14-dev llvm
   # Reference tools and servers for the tests.
   openssl python3 zip p7zip-full nginx curl xxd
   # Window tests: Korean glyphs for Wine's dialogs, and screenshots of the virtual display.

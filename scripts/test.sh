@@ -2,7 +2,8 @@
 # Runs every test of the project on a Debian 12 machine (as root):
 #   1. native build (GCC) and its unit tests,
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer,
-#   3. the 32-bit Windows build (mingw-w64) and its tests under Wine, on a virtual display.
+#   3. the fuzz targets (clang, libFuzzer) replayed over their seed corpora,
+#   4. the 32-bit Windows build (mingw-w64) and its tests under Wine, on a virtual display.
 # Installs what is missing first. Build trees go to build/ (or ZV_BUILD_DIR).
 set -euo pipefail
 
@@ -29,6 +30,9 @@ step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 configure_and_build "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$build/sanitize" --output-on-failure -j "$jobs"
+
+step "fuzz targets over their seed corpora"
+ZV_BUILD_DIR="$build" ZV_JOBS="$jobs" "$root/scripts/fuzz.sh"
 
 step "Windows build and tests under Wine"
 configure_and_build "$build/win32" -DCMAKE_BUILD_TYPE=Release \

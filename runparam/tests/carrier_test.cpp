@@ -73,6 +73,18 @@ TEST_F(EnvCarrierTest, MissingChunkAddsNothing) {
   EXPECT_EQ(Loaded(), "abcdef");
 }
 
+// Found by the fuzzer: a buffer of exactly the reported size was refused when a listed
+// chunk that does not exist came after it was filled.
+TEST_F(EnvCarrierTest, MissingChunkAfterTheBufferIsFullAddsNothing) {
+  SetEnv("ZVRunEnv_DATA_1", "abc");
+  SetEnv("ZVRunEnv_ENUM", "ZVRunEnv_DATA_1|ZVRunEnv_DATA_2");
+  ASSERT_EQ(GetEnvCarrierSize(), 4u);
+  char exact[4];
+  uint32_t length = 0;
+  ASSERT_TRUE(LoadEnvCarrier(exact, sizeof(exact), &length));
+  EXPECT_EQ(std::string(exact, length), "abc");
+}
+
 TEST_F(EnvCarrierTest, ForeignNamesInTheListAreNeitherReadNorRemoved) {
   const char* foreign[] = {"ZVTEST_KEEP", "ZVRunEnv_DATA_0", "ZVRunEnv_DATA_01", "ZVRunEnv_DATA_1x",
                            "ZVRunEnv_DATA_", "ZVRunEnv_DATAX_1", "ZVRunEnv_VERSION_2"};

@@ -150,6 +150,28 @@ TEST(ParamSetTest, NameWithoutSectionFollowsTheSectionItWasSetIn) {
   EXPECT_EQ(Serialized(set), "<<S=>>;Key=2;");
 }
 
+// Found by the fuzzer: a name read with escapes or blanks was indexed as written, so asking
+// for it without its section looked in the default section and missed it.
+TEST(ParamSetTest, NameReadFromTheTextIsFoundWithoutItsSection) {
+  struct Case {
+    const char* text;
+    const char* name;
+    const char* rewritten;  // after setting the name to "2" without a section
+  } cases[] = {
+      {"<<S=>>;a%3db=1;", "a=b", "<<S=>>;a%3db=2;"},
+      {"<<S=>>;x%3b%25=1;", "x;%", "<<S=>>;x%3b%25=2;"},
+      {"<<S=>>;%3cn=1;", "<n", "<<S=>>;%3cn=2;"},
+      {"<<S=>>;trail  =1;", "trail", "<<S=>>;trail=2;"},
+  };
+  for (const Case& c : cases) {
+    CZVRunParamSet set;
+    ASSERT_EQ(ParseText(set, c.text), RPR_SUCCESS) << c.text;
+    EXPECT_EQ(ValueOf(set, nullptr, c.name), "1") << c.text;
+    ASSERT_EQ(set.SetParam(nullptr, c.name, "2"), RPR_SUCCESS);
+    EXPECT_EQ(Serialized(set), c.rewritten);
+  }
+}
+
 TEST(ParamSetTest, SectionsSortCaseInsensitivelyAroundTheDefault) {
   CZVRunParamSet set;
   set.SetParam("beta", "b", "1");

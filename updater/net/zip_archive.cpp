@@ -8,6 +8,7 @@
 
 #include "mbcs_text.h"
 #include "platform/zip_reader_open.h"
+#include "zip_memory_reader.h"
 
 namespace {
 
@@ -132,14 +133,9 @@ ZVZipResult OpenItem(ZVZipArchive* archive, int32_t index) {
   return ZVZIP_OK;
 }
 
-}  // namespace
-
-ZVZipHandle OpenArchive(const char* file_name, const char* password, int64_t item_size_limit) {
-  if (file_name == nullptr || item_size_limit < 0) {
-    SetLastZipResult(ZVZIP_BAD_ARGUMENTS);
-    return nullptr;
-  }
-  ZipReaderPtr reader(OpenZipReader(file_name));
+// Wraps an opened reader in a handle; null, with ZVZIP_CANT_OPEN, when there is no reader or
+// no directory in it.
+ZVZipHandle AdoptReader(ZipReaderPtr reader, const char* password, int64_t item_size_limit) {
   unz_global_info64 global;
   if (!reader || unzGetGlobalInfo64(static_cast<unzFile>(reader.get()), &global) != UNZ_OK) {
     SetLastZipResult(ZVZIP_CANT_OPEN);
@@ -154,6 +150,25 @@ ZVZipHandle OpenArchive(const char* file_name, const char* password, int64_t ite
   archive->item_count = global.number_entry > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(global.number_entry);
   SetLastZipResult(ZVZIP_OK);
   return archive.release();
+}
+
+}  // namespace
+
+ZVZipHandle OpenArchive(const char* file_name, const char* password, int64_t item_size_limit) {
+  if (file_name == nullptr || item_size_limit < 0) {
+    SetLastZipResult(ZVZIP_BAD_ARGUMENTS);
+    return nullptr;
+  }
+  return AdoptReader(ZipReaderPtr(OpenZipReader(file_name)), password, item_size_limit);
+}
+
+ZVZipHandle OpenArchiveInMemoryForTesting(const void* data, size_t size, const char* password,
+                                          int64_t item_size_limit) {
+  if ((data == nullptr && size != 0) || item_size_limit < 0) {
+    SetLastZipResult(ZVZIP_BAD_ARGUMENTS);
+    return nullptr;
+  }
+  return AdoptReader(ZipReaderPtr(OpenZipReaderInMemory(data, size)), password, item_size_limit);
 }
 
 ZVZipResult FindItem(ZVZipHandle handle, const char* name, bool ignore_case, int32_t* index, ZVZipEntry* entry) {

@@ -38,6 +38,11 @@ struct ZVZipEntry {
 // entry names more than item_size_limit bytes is taken out.
 ZVZipHandle OpenArchive(const char* file_name, const char* password, int64_t item_size_limit = kZipItemSizeLimit);
 
+// The same for an archive held in memory (data must outlive the handle), for tests and the
+// fuzzer; ZVZIP_BAD_ARGUMENTS for null data with a size.
+ZVZipHandle OpenArchiveInMemoryForTesting(const void* data, size_t size, const char* password,
+                                          int64_t item_size_limit = kZipItemSizeLimit);
+
 // Finds the item whose stored name equals name (ASCII letters without regard to case when
 // ignore_case is set). On success fills *index and *entry (either may be null) and returns
 // ZVZIP_OK. When absent: *index = -1, *entry zero-filled with index -1, ZVZIP_ITEM_NOT_FOUND.

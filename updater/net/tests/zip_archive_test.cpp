@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,31 @@ TEST(ZipArchiveExtract, ItemsOfEveryToolComeOutWhole) {
     EXPECT_EQ(out.calls, c.calls);
     EXPECT_TRUE(out.counts_agree);
   }
+}
+
+// The memory reader behind the fuzzer must read archives as the file reader does, or the
+// fuzzer would test another reader than the update wizard's.
+TEST(ZipArchiveOpen, AnArchiveInMemoryReadsAsItsFile) {
+  for (const char* name : {"infozip.zip", "python.zip"}) {
+    SCOPED_TRACE(name);
+    std::ifstream file(FixturePath(name), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ZVZipArchivePtr archive(OpenArchiveInMemoryForTesting(bytes.data(), bytes.size(), nullptr));
+    ASSERT_TRUE(archive);
+    const ZVZipEntry entry = FindOrFail(archive.get(), "ZVWizard24.exe");
+    const Extraction out = ExtractLikeUpdater(archive.get(), entry.index, entry.uncompressed_size);
+    EXPECT_EQ(out.final_code, ZVZIP_OK);
+    EXPECT_TRUE(out.data == Payload("wizard")) << "extracted bytes differ";
+  }
+  for (const char* name : {"not_a_zip.zip", "cut_off.zip"}) {
+    std::ifstream file(FixturePath(name), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(OpenArchiveInMemoryForTesting(bytes.data(), bytes.size(), nullptr), nullptr) << name;
+    EXPECT_EQ(GetLastZipResult(), ZVZIP_CANT_OPEN) << name;
+  }
+  EXPECT_EQ(OpenArchiveInMemoryForTesting(nullptr, 1, nullptr), nullptr);
+  EXPECT_EQ(GetLastZipResult(), ZVZIP_BAD_ARGUMENTS);
 }
 
 TEST(ZipArchiveExtract, ExactlyOnePieceIsMoreDataThenDone) {
