@@ -3,13 +3,14 @@
 # makes the same tree twice in one Wine prefix (200 folders of 100 small files: 20,000 files),
 # times the real program removing one copy (started, confirmed and finished through its
 # windows as a person would) and "cmd /c rmdir /s /q" removing the other, and prints both
-# times with their ratio.
+# times with their ratio. Rounds take turns at which goes first; the disk is settled before
+# each timing. Figures vary with what else the machine does: compare within one round.
 # Usage: scripts/bench-uninstall.sh [rounds] [folders] [files per folder]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build}/win32
-rounds=${1:-1}
+rounds=${1:-2}
 folders=${2:-200}
 files=${3:-100}
 goal=1.2
@@ -41,7 +42,9 @@ for round in $(seq 1 "$rounds"); do
   make_tree "$bench_host/uninstaller/game"
   make_tree "$bench_host/rmdir/game"
   sync
-  echo "round $round:"
+  order=rmdir-first
+  [ $((round % 2)) -eq 0 ] && order=uninstaller-first
+  echo "round $round ($order):"
   "$root/tools/wine/wine-run.sh" "$build/bin/uninstall_bench.exe" \
-    "$bench_windows\\uninstaller\\game" "$bench_windows\\rmdir\\game" "$goal"
+    "$bench_windows\\uninstaller\\game" "$bench_windows\\rmdir\\game" "$goal" "$order"
 done

@@ -2,7 +2,9 @@
 // windows by zv_uidriver as a person would, beside "cmd /c rmdir /s /q" removing a copy of
 // the same tree in the same prefix. Prints both times and their ratio.
 // scripts/bench-uninstall.sh makes the two trees and runs it.
-// Usage: uninstall_bench <tree for the uninstaller> <tree for rmdir> [goal ratio]
+// Each deletion starts after the host has written pending changes to disk (under Wine), so
+// neither pays for the other's writing; the order can be swapped between rounds.
+// Usage: uninstall_bench <tree for the uninstaller> <tree for rmdir> [goal ratio] [uninstaller-first]
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +21,11 @@ using namespace zve2e;
 
 constexpr DWORD kStepTimeoutMs = 30000;
 constexpr DWORD kDeletionTimeoutMs = 15 * 60 * 1000;
+
+// Lets the host write out what earlier steps changed, so that it does not land in a timing.
+void SettleDisk() {
+  if (CHostShell::Available()) CHostShell::Run("sync", 120000);
+}
 
 double Now() {
   LARGE_INTEGER frequency;
@@ -39,6 +46,7 @@ double TimeUninstaller(const std::string& tree) {
   }
   double seconds = -1;
   CChildProcess uninstaller;
+  SettleDisk();
   if (uninstaller.Start(QuoteArgument(OwnDirectory() + L"ZVUninst18.exe") + L" " + Widen("UNINSTALL=" + game))) {
     const CUiDriver ui(uninstaller.pid());
     const std::string confirm_title = game + " Uninstaller";
@@ -68,6 +76,7 @@ double TimeRmdir(const std::string& tree) {
   const std::wstring command =
       QuoteArgument(std::wstring(system) + L"\\cmd.exe") + L" /c rmdir /s /q " + QuoteArgument(Widen(tree));
   CChildProcess cmd;
+  SettleDisk();
   const double start = Now();
   if (!cmd.Start(command)) return -1;
   const long status = cmd.Wait(kDeletionTimeoutMs);
@@ -79,15 +88,25 @@ double TimeRmdir(const std::string& tree) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: uninstall_bench <tree for the uninstaller> <tree for rmdir> [goal ratio]\n");
+    std::fprintf(stderr,
+                 "usage: uninstall_bench <tree for the uninstaller> <tree for rmdir> [goal ratio] [uninstaller-first]\n");
     return 2;
   }
   const std::string uninstaller_tree = argv[1];
   const std::string rmdir_tree = argv[2];
   const double goal = argc > 3 ? std::atof(argv[3]) : 1.2;
 
-  const double rmdir_seconds = TimeRmdir(rmdir_tree);
-  const double uninstaller_seconds = TimeUninstaller(uninstaller_tree);
+  const bool uninstaller_first = argc > 4 && std::string(argv[4]) == "uninstaller-first";
+
+  double rmdir_seconds = 0;
+  double uninstaller_seconds = 0;
+  if (uninstaller_first) {
+    uninstaller_seconds = TimeUninstaller(uninstaller_tree);
+    rmdir_seconds = TimeRmdir(rmdir_tree);
+  } else {
+    rmdir_seconds = TimeRmdir(rmdir_tree);
+    uninstaller_seconds = TimeUninstaller(uninstaller_tree);
+  }
   const bool rmdir_done = !PathExists(rmdir_tree);
   const bool uninstaller_done = !PathExists(uninstaller_tree);
 
