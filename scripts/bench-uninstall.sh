@@ -5,12 +5,12 @@
 # windows as a person would) and "cmd /c rmdir /s /q" removing the other, and prints both
 # times with their ratio. Rounds take turns at which goes first; the disk is settled before
 # each timing. Figures vary with what else the machine does: compare within one round.
-# Usage: scripts/bench-uninstall.sh [rounds] [folders] [files per folder]
+# Usage: scripts/bench-uninstall.sh [rounds (3)] [folders (200)] [files per folder (100)]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build}/win32
-rounds=${1:-2}
+rounds=${1:-3}
 folders=${2:-200}
 files=${3:-100}
 goal=1.2
@@ -37,6 +37,7 @@ make_tree() {
 }
 
 echo "$((folders * files)) files in $folders folders, $rounds round(s)"
+ratios=()
 for round in $(seq 1 "$rounds"); do
   rm -rf "$bench_host"
   make_tree "$bench_host/uninstaller/game"
@@ -45,6 +46,20 @@ for round in $(seq 1 "$rounds"); do
   order=rmdir-first
   [ $((round % 2)) -eq 0 ] && order=uninstaller-first
   echo "round $round ($order):"
-  "$root/tools/wine/wine-run.sh" "$build/bin/uninstall_bench.exe" \
-    "$bench_windows\\uninstaller\\game" "$bench_windows\\rmdir\\game" "$goal" "$order"
+  output=$("$root/tools/wine/wine-run.sh" "$build/bin/uninstall_bench.exe" \
+    "$bench_windows\\uninstaller\\game" "$bench_windows\\rmdir\\game" "$goal" "$order") || true
+  echo "$output"
+  ratio=$(echo "$output" | sed -n 's/^ratio uninstaller \/ rmdir: \([0-9.]*\).*/\1/p')
+  [ -n "$ratio" ] && ratios+=("$ratio")
 done
+# The median of the rounds' ratios: one round can be thrown far off by the machine's other work.
+if [ ${#ratios[@]} -gt 0 ]; then
+  printf '%s\n' "${ratios[@]}" | sort -n | awk -v goal="$goal" '
+    { r[NR] = $1 }
+    END {
+      m = (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+      printf "median ratio over %d round(s): %.2f (goal at most %.2f: %s)\n", NR, m, goal, (m <= goal) ? "met" : "not met"
+    }'
+else
+  echo "median ratio: not measured"
+fi
