@@ -67,6 +67,34 @@ TEST_F(Win32FileSystemTest, OpensEntriesThroughTheirFolderAndDeletesThroughTheHa
   EXPECT_FALSE(scratch_.Exists("game"));
 }
 
+// A file opened through its folder for deletion gets its facts without a volume query of its
+// own; they must still be the ones its path gives, or the check of a single file's identity
+// would refuse the very file the guard allowed.
+TEST_F(Win32FileSystemTest, AFileOpenedThroughItsFolderHasTheIdentityItsPathGives) {
+  ASSERT_TRUE(scratch_.MakeFile("game\\a.dat"));
+  ASSERT_TRUE(scratch_.MakeFile("game\\b.dat", "x", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  CScopedNode folder(&file_system_);
+  NodeFacts folder_facts;
+  ASSERT_EQ(file_system_.OpenPath(Path("game"), OpenPurpose::kHoldFolder, folder.Receive(), &folder_facts),
+            OpenStatus::kOpened);
+  for (const char* name : {"a.dat", "b.dat"}) {
+    CScopedNode by_path(&file_system_);
+    NodeFacts path_facts;
+    ASSERT_EQ(file_system_.OpenPath(Path(std::string("game\\") + name), OpenPurpose::kInspect, by_path.Receive(),
+                                    &path_facts),
+              OpenStatus::kOpened);
+    CScopedNode by_entry(&file_system_);
+    NodeFacts entry_facts;
+    ASSERT_EQ(file_system_.OpenEntry(folder.Get(), Widen(name), OpenPurpose::kDeleteFile, by_entry.Receive(),
+                                     &entry_facts),
+              OpenStatus::kOpened);
+    EXPECT_EQ(entry_facts.identity, path_facts.identity) << name;
+    EXPECT_EQ(entry_facts.attributes, path_facts.attributes) << name;
+    EXPECT_EQ(entry_facts.location, path_facts.location) << name;
+    EXPECT_TRUE(IsProvenEntry(entry_facts, Path(std::string("game\\") + name), false, facts_)) << name;
+  }
+}
+
 TEST_F(Win32FileSystemTest, AHeldFolderCanNeitherBeDeletedNorRenamedByOthers) {
   ASSERT_TRUE(scratch_.MakeFolder("game"));
   CScopedNode folder(&file_system_);

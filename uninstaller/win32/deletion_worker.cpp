@@ -7,6 +7,7 @@
 
 #include "folder_tree_deleter.h"
 #include "install_path_guard.h"
+#include "paced_progress.h"
 #include "protected_folders.h"
 #include "protected_set.h"
 #include "status_window.h"
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr DWORD kStopTimeoutMs = 1000;
+
+// The system's millisecond tick: read from memory the system updates, without a system call.
+class CTickClock : public IMillisecondClock {
+ public:
+  uint32_t NowMs() override { return GetTickCount(); }
+};
 
 // Why a folder the guard allowed was left after all.
 PathVerdict LeftReason(DeletionOutcome outcome) {
@@ -85,8 +92,11 @@ void CDeletionWorker::Run() {
   CheckedTarget checked;
   PathVerdict verdict = guard.Check(install_folder_, TargetKind::kInstallFolder, &checked);
   if (verdict == PathVerdict::kAllowed) {
-    CFolderTreeDeleter deleter(&file_system, &system_->facts(), &system_->protected_set(), progress_, &cancel_);
+    CTickClock clock;
+    CPacedProgress paced(progress_, &clock);
+    CFolderTreeDeleter deleter(&file_system, &system_->facts(), &system_->protected_set(), &paced, &cancel_);
     verdict = LeftReason(deleter.DeleteTree(checked));
+    paced.Flush();  // the window ends on the final state, whatever the pace held back
   }
   if (verdict != PathVerdict::kAllowed) {
     const char* reason = PathVerdictName(verdict);

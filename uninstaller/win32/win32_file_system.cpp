@@ -133,14 +133,45 @@ OpenStatus CWin32FileSystem::Keep(HANDLE handle, OpenPurpose purpose, NodeId* no
   facts->identity.volume = information.dwVolumeSerialNumber;
   facts->identity.index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   facts->location = LocationOf(owned.Get());
-  *node = next_node_++;
-  nodes_[*node] = std::move(owned);
+  Store(std::move(owned), information.dwVolumeSerialNumber, node);
   return OpenStatus::kOpened;
 }
 
-HANDLE CWin32FileSystem::HandleOf(NodeId node) const {
+bool CWin32FileSystem::KeepEntryFile(CScopedKernelHandle* opened, DWORD folder_volume_serial, NodeId* node,
+                                     NodeFacts* facts) {
+  const HANDLE handle = opened->Get();
+  FILE_BASIC_INFORMATION basic = {};
+  FILE_INTERNAL_INFORMATION internal = {};
+  IO_STATUS_BLOCK io_status = {};
+  if (NtQueryInformationFile(handle, &io_status, &basic, sizeof(basic), FileBasicInformation) != kStatusSuccess ||
+      (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      NtQueryInformationFile(handle, &io_status, &internal, sizeof(internal), FileInternalInformation) !=
+          kStatusSuccess) {
+    return false;
+  }
+  facts->attributes = basic.FileAttributes;
+  facts->identity.volume = folder_volume_serial;
+  facts->identity.index = static_cast<uint64_t>(internal.IndexNumber.QuadPart);
+  facts->location = LocationOf(handle);
+  Store(std::move(*opened), folder_volume_serial, node);
+  return true;
+}
+
+void CWin32FileSystem::Store(CScopedKernelHandle handle, DWORD volume_serial, NodeId* node) {
+  *node = next_node_++;
+  Node& stored = nodes_[*node];
+  stored.handle = std::move(handle);
+  stored.volume_serial = volume_serial;
+}
+
+const CWin32FileSystem::Node* CWin32FileSystem::NodeOf(NodeId node) const {
   const auto found = nodes_.find(node);
-  return found == nodes_.end() ? nullptr : found->second.Get();
+  return found == nodes_.end() ? nullptr : &found->second;
+}
+
+HANDLE CWin32FileSystem::HandleOf(NodeId node) const {
+  const Node* found = NodeOf(node);
+  return found == nullptr ? nullptr : found->handle.Get();
 }
 
 OpenStatus CWin32FileSystem::OpenPath(const std::wstring& path, OpenPurpose purpose, NodeId* node, NodeFacts* facts) {
@@ -158,8 +189,9 @@ OpenStatus CWin32FileSystem::OpenPath(const std::wstring& path, OpenPurpose purp
 
 OpenStatus CWin32FileSystem::OpenEntry(NodeId folder, const std::wstring& name, OpenPurpose purpose, NodeId* node,
                                        NodeFacts* facts) {
-  const HANDLE folder_handle = HandleOf(folder);
-  if (folder_handle == nullptr || !IsPlainName(name)) return OpenStatus::kFailed;
+  const Node* folder_node = NodeOf(folder);
+  if (folder_node == nullptr || !IsPlainName(name)) return OpenStatus::kFailed;
+  const HANDLE folder_handle = folder_node->handle.Get();
   std::wstring name_buffer = name;
   UNICODE_STRING unicode_name;
   unicode_name.Buffer = &name_buffer[0];
@@ -174,7 +206,13 @@ OpenStatus CWin32FileSystem::OpenEntry(NodeId folder, const std::wstring& name, 
     IO_STATUS_BLOCK io_status = {};
     const NTSTATUS status = NtCreateFile(&handle, rights.access, &attributes, &io_status, nullptr, 0, rights.share,
                                          FILE_OPEN, options, nullptr, 0);
-    if (status == kStatusSuccess) return Keep(handle, purpose, node, facts);
+    if (status == kStatusSuccess) {
+      CScopedKernelHandle opened(handle);
+      if (purpose == OpenPurpose::kDeleteFile && KeepEntryFile(&opened, folder_node->volume_serial, node, facts)) {
+        return OpenStatus::kOpened;
+      }
+      return Keep(opened.Release(), purpose, node, facts);
+    }
     if (IsMissingStatus(status)) return OpenStatus::kMissing;
     if (!IsRefusedStatus(status) || !FallbackRights(purpose, attempt, &rights)) return OpenStatus::kFailed;
   }

@@ -5,7 +5,11 @@
 //
 // Where an object is comes from GetFinalPathNameByHandleW, looked up at run time (systems
 // before Windows Vista lack it and give no location). Identities are the volume serial
-// number and file index of GetFileInformationByHandle.
+// number and file index of GetFileInformationByHandle. A file opened through its folder
+// for deletion takes its folder's volume serial instead of asking the volume again (on Wine
+// that query is a round trip to another process per file): opened without following a
+// link, it is on its folder's volume, and a link the system followed anyway is caught by
+// its location.
 //
 // Threading: one object per thread; nodes are handles it owns until closed.
 #pragma once
@@ -36,11 +40,22 @@ class CWin32FileSystem : public IDeletionFileSystem {
  private:
   typedef DWORD(WINAPI* FinalPathFn)(HANDLE, LPWSTR, DWORD, DWORD);
 
+  struct Node {
+    CScopedKernelHandle handle;
+    DWORD volume_serial;  // of the volume the object is on
+  };
+
   OpenStatus Keep(HANDLE handle, OpenPurpose purpose, NodeId* node, NodeFacts* facts);
+  // For a file opened through its folder for deletion: its facts without a volume query.
+  // False (opened left as it was) when the object is a folder or its attributes cannot be
+  // read; the caller then keeps it with the full facts.
+  bool KeepEntryFile(CScopedKernelHandle* opened, DWORD folder_volume_serial, NodeId* node, NodeFacts* facts);
+  void Store(CScopedKernelHandle handle, DWORD volume_serial, NodeId* node);
+  const Node* NodeOf(NodeId node) const;
   HANDLE HandleOf(NodeId node) const;
   std::wstring LocationOf(HANDLE handle) const;
 
-  std::map<NodeId, CScopedKernelHandle> nodes_;
+  std::map<NodeId, Node> nodes_;
   NodeId next_node_ = 1;
   FinalPathFn final_path_;
 };

@@ -342,9 +342,10 @@ TEST_F(UninstallerE2ETest, LeavesRelativePathsAloneButRemovesTheEntry) {
 }
 
 // A tree big enough that deleting it takes seconds; the status window is read and
-// photographed while it goes.
+// photographed while it goes. The window is updated at a steady pace, so the label and the
+// bar move together.
 TEST_F(UninstallerE2ETest, StatusWindowShowsEachFileWhileDeleting) {
-  constexpr int kFolders = 15;
+  constexpr int kFolders = 40;
   constexpr int kFilesPerFolder = 100;
   std::vector<std::string> names;
   for (int folder = 0; folder < kFolders; ++folder) {
