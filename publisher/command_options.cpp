@@ -24,11 +24,11 @@ bool CCommandOptions::Parse(const std::vector<std::string>& args, const std::vec
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    const PublishOption* spec = nullptr;
+    const PublishOption* known = nullptr;
     for (const PublishOption& option : table) {
-      if (name == option.name) spec = &option;
+      if (name == option.name) known = &option;
     }
-    if (spec == nullptr) {
+    if (known == nullptr) {
       *error = "unknown option --" + name;
       return false;
     }
@@ -36,7 +36,7 @@ bool CCommandOptions::Parse(const std::vector<std::string>& args, const std::vec
       *error = "--" + name + " is given twice";
       return false;
     }
-    if (spec->value_name == nullptr) {
+    if (known->value_name == nullptr) {
       if (equals != std::string::npos) {
         *error = "--" + name + " takes no value";
         return false;
@@ -47,7 +47,7 @@ bool CCommandOptions::Parse(const std::vector<std::string>& args, const std::vec
     } else if (i + 1 < args.size()) {
       values_[name] = args[++i];
     } else {
-      *error = "--" + name + " needs a value (" + spec->value_name + ")";
+      *error = "--" + name + " needs a value (" + known->value_name + ")";
       return false;
     }
   }
