@@ -35,9 +35,15 @@ executions_of() {
   echo "${count:-0}"
 }
 
-mode="corpus replay"
-[ -n "$seconds" ] && mode="${seconds} s per target"
-[ -n "$runs" ] && mode="$mode, at most $runs executions"
+if [ -n "$seconds" ] && [ -n "$runs" ]; then
+  mode="${seconds} s or $runs executions per target"
+elif [ -n "$seconds" ]; then
+  mode="${seconds} s per target"
+elif [ -n "$runs" ]; then
+  mode="$runs executions per target"
+else
+  mode="corpus replay"
+fi
 
 found_any=0
 rows=()
