@@ -22,7 +22,6 @@ class CPageSiteLock {
  public:
   // The lock with the built-in list of the portal's page origins.
   CPageSiteLock();
-  explicit CPageSiteLock(std::vector<PageOriginRule> rules) : rules_(std::move(rules)) {}
 
   // IObjectWithSite's two calls. SetSite keeps its own reference; nullptr lets it go (and the
   // control serves as without a site, unless it has refused).
