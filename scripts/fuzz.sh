@@ -45,6 +45,12 @@ else
   mode="corpus replay"
 fi
 
+# A campaign keeps no allocation stacks (a third of the time of the allocating targets);
+# replaying a finding, `<build>/bin/<target> <finding>`, prints them in full.
+if [ -n "$seconds" ] || [ -n "$runs" ]; then
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
+fi
+
 found_any=0
 rows=()
 while read -r name corpus max_len; do

@@ -77,12 +77,16 @@ std::string Strew(const std::string& base64, const std::string& noise) {
   return out;
 }
 
+char g_scratch_folder[] = "/tmp/zv-hash-fuzz-XXXXXX";
+
+// Each file is removed after its check; the folder goes when the run ends.
+void RemoveScratchFolder() { rmdir(g_scratch_folder); }
+
 std::string ScratchFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/zv-hash-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    Require(made != nullptr);
-    return std::string(made);
+    Require(mkdtemp(g_scratch_folder) != nullptr);
+    std::atexit(RemoveScratchFolder);
+    return std::string(g_scratch_folder);
   }();
   return folder;
 }
