@@ -11,11 +11,6 @@ const uint8_t kInitialPermutation[64] = {
     57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
     61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
 
-const uint8_t kExpansion[48] = {
-    32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
-    12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
-    22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
-
 const uint8_t kPermutation[32] = {
     16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
     2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
@@ -113,11 +108,19 @@ void StoreBlock(uint64_t value, uint8_t out[8]) {
   }
 }
 
+uint32_t RotateLeft(uint32_t value, int count) {
+  count &= 31;
+  return count == 0 ? value : (value << count) | (value >> (32 - count));
+}
+
+// The expansion gives box i the bits 4i .. 4i+5 of right, counted from 1 with bit 0 standing
+// for bit 32: one rotation per box instead of 48 single-bit picks per round.
 uint32_t Feistel(const Tables& tables, uint32_t right, uint64_t round_key) {
-  const uint64_t mixed = Permute(right, 32, kExpansion, 48) ^ round_key;
   uint32_t out = 0;
   for (int box = 0; box < 8; ++box) {
-    out |= tables.sp[box][(mixed >> (42 - 6 * box)) & 0x3F];
+    const uint32_t expanded = RotateLeft(right, 4 * box - 1) >> 26;
+    const uint32_t key = static_cast<uint32_t>(round_key >> (42 - 6 * box)) & 0x3F;
+    out |= tables.sp[box][expanded ^ key];
   }
   return out;
 }
