@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // One line after comment removal and trimming. A line without white space is both key
 // and value.
@@ -24,8 +25,9 @@ bool SplitScriptLine(const char* line, ScriptLine* out);
 bool IsScriptSpace(char c);
 std::string TrimScriptText(const std::string& text);
 
-// ASCII letters compared without regard to case; other bytes exactly.
-bool EqualsNoCase(const std::string& a, const std::string& b);
+// ASCII letters compared without regard to case; other bytes exactly. Views, so that a key
+// compared with a table of names makes no copies.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string FoldCase(const std::string& text);
 
 // True for "yes" in any letter case and for exactly "1".
