@@ -17,6 +17,7 @@
 #include "env_carrier.h"
 #include "fuzz_support.h"
 #include "param_set.h"
+#include "platform/environment.h"
 #include "run_param.h"
 
 namespace {
@@ -26,18 +27,19 @@ constexpr char kRunKey[] = "3fa9c1d27b";
 
 std::string ChunkName(int number) { return std::string(kEnvCarrierDataName) + "_" + std::to_string(number); }
 
+// Through the library's own setter, whose memory stays flat over millions of values.
 void ClearVariables() {
-  unsetenv(kEnvCarrierListName);
-  unsetenv(kEnvCarrierVersionName);
-  for (int n = 1; n <= kChunkVariables + 1; ++n) unsetenv(ChunkName(n).c_str());
+  NS_ZVRunParamModuleLib::ZVSetEnv(kEnvCarrierListName, nullptr);
+  NS_ZVRunParamModuleLib::ZVSetEnv(kEnvCarrierVersionName, nullptr);
+  for (int n = 1; n <= kChunkVariables + 1; ++n) NS_ZVRunParamModuleLib::ZVSetEnv(ChunkName(n).c_str(), nullptr);
 }
 
 void CheckHostileVariables(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
-  if (std::getline(lines, line)) setenv(kEnvCarrierListName, line.c_str(), 1);
+  if (std::getline(lines, line)) NS_ZVRunParamModuleLib::ZVSetEnv(kEnvCarrierListName, line.c_str());
   for (int n = 1; n <= kChunkVariables && std::getline(lines, line); ++n) {
-    if (line != "-") setenv(ChunkName(n).c_str(), line.c_str(), 1);
+    if (line != "-") NS_ZVRunParamModuleLib::ZVSetEnv(ChunkName(n).c_str(), line.c_str());
   }
 
   // The size is enough for every listed chunk, with its NUL.
