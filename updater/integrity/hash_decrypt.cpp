@@ -20,6 +20,12 @@ bool DecryptHash(const std::string& enciphered, std::string* out, const char* ke
     std::string ciphertext;
     CryptoPP::StringSource(enciphered, true,
                            new CryptoPP::Base64Decoder(new CryptoPP::StringSink(ciphertext)));
+    // Whole blocks or nothing to decipher: refused here without setting up the cipher and
+    // throwing through it, which a list of hostile entries would pay for each one.
+    if (ciphertext.empty() || ciphertext.size() % CryptoPP::AES::BLOCKSIZE != 0) {
+      ZVTrace("ciphertext length %u is not a multiple of block size", static_cast<unsigned>(ciphertext.size()));
+      return false;
+    }
 
     // A shorter iv string would have its 16 bytes read past its end: refuse it instead.
     const size_t iv_length = strnlen(iv, CryptoPP::AES::BLOCKSIZE);
