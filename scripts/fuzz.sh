@@ -80,8 +80,8 @@ while read -r name corpus max_len; do
   "$build/bin/$name" "${options[@]}" "${inputs[@]}" >"$log" 2>&1 || status=$?
   after=$(find "$findings" -type f | wc -l)
   new=$((after - before))
-  if [ "$status" -ne 0 ] && [ "$new" -eq 0 ]; then
-    new=1  # it stopped on a fault without leaving an input behind
+  if [ "$status" -ne 0 ] && [ "$new" -eq 0 ] && ! grep -q 'libFuzzer: run interrupted' "$log"; then
+    new=1  # it stopped on a fault without leaving an input behind (not when stopped by hand)
   fi
   if [ "$new" -gt 0 ]; then
     found_any=1
