@@ -22,6 +22,8 @@
 
 namespace {
 
+using NS_ZVRunParamModuleLib::ZVSetEnv;
+
 constexpr int kChunkVariables = 6;
 constexpr char kRunKey[] = "3fa9c1d27b";
 
@@ -29,17 +31,17 @@ std::string ChunkName(int number) { return std::string(kEnvCarrierDataName) + "_
 
 // Through the library's own setter, whose memory stays flat over millions of values.
 void ClearVariables() {
-  NS_ZVRunParamModuleLib::ZVSetEnv(kEnvCarrierListName, nullptr);
-  NS_ZVRunParamModuleLib::ZVSetEnv(kEnvCarrierVersionName, nullptr);
-  for (int n = 1; n <= kChunkVariables + 1; ++n) NS_ZVRunParamModuleLib::ZVSetEnv(ChunkName(n).c_str(), nullptr);
+  ZVSetEnv(kEnvCarrierListName, nullptr);
+  ZVSetEnv(kEnvCarrierVersionName, nullptr);
+  for (int n = 1; n <= kChunkVariables + 1; ++n) ZVSetEnv(ChunkName(n).c_str(), nullptr);
 }
 
 void CheckHostileVariables(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
-  if (std::getline(lines, line)) NS_ZVRunParamModuleLib::ZVSetEnv(kEnvCarrierListName, line.c_str());
+  if (std::getline(lines, line)) ZVSetEnv(kEnvCarrierListName, line.c_str());
   for (int n = 1; n <= kChunkVariables && std::getline(lines, line); ++n) {
-    if (line != "-") NS_ZVRunParamModuleLib::ZVSetEnv(ChunkName(n).c_str(), line.c_str());
+    if (line != "-") ZVSetEnv(ChunkName(n).c_str(), line.c_str());
   }
 
   // The size is enough for every listed chunk, with its NUL.
