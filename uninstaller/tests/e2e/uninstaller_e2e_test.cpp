@@ -139,15 +139,16 @@ TEST_F(UninstallerE2ETest, ReportsCompletionWithFilesLeftOver) {
   WriteGameKey("Zarvo", game_, scratch_.Path("game"));
   WriteUninstallKey("Zarvo", game_, "Busy Game");
   // Another program holds a file open without letting it be deleted.
-  HANDLE held = CreateFileW(Widen(scratch_.Path("game\\data\\a.pak")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // Owned, so that a failed assertion below still lets the scratch folder go.
+  CScopedFileHandle held(CreateFileW(Widen(scratch_.Path("game\\data\\a.pak")).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held.IsValid());
 
   Start("UNINSTALL=" + game_);
   ExpectConfirmation(game_ + " Uninstaller", "Busy Game" + kTitleSuffix, scratch_.Path("game"));
   ASSERT_EQ(ui_.Press(game_ + " Uninstaller", "yes"), 0);
   const UiWindow main = FinishAtCompletion();
-  CloseHandle(held);
+  held.Close();
 
   ASSERT_NE(main.Progress(), nullptr);
   EXPECT_EQ(main.Progress()->position, kInstallTreeEntries);
