@@ -24,7 +24,8 @@ PathVerdict CInstallPathGuard::Check(const std::wstring& path, TargetKind kind, 
   if (verdict != PathVerdict::kAllowed) return verdict;
   std::wstring volume;
   std::vector<std::wstring> segments;
-  SplitNormalizedPath(normalized, &volume, &segments);
+  // The text check proved a volume and at least one segment; refuse rather than index if it did not.
+  if (!SplitNormalizedPath(normalized, &volume, &segments) || segments.empty()) return PathVerdict::kNotAbsolute;
   const std::wstring name = segments.back();
   if (kind == TargetKind::kIconFile && !IsShortcutOrIconName(name, *facts_)) return PathVerdict::kNotAShortcut;
   verdict = ForKind(protected_->CheckPath(normalized), kind);

@@ -148,7 +148,8 @@ PathVerdict CheckPathText(const std::wstring& path, const IPathFacts& facts, std
   if (verdict != PathVerdict::kAllowed) return verdict;
   std::wstring volume;
   std::vector<std::wstring> segments;
-  SplitNormalizedPath(candidate, &volume, &segments);
+  // A normalised path always has a volume; the check keeps the index below safe if that changes.
+  if (!SplitNormalizedPath(candidate, &volume, &segments)) return PathVerdict::kNotAbsolute;
   if (volume[0] == L'\\' && IsLocalShare(volume, facts)) return PathVerdict::kLocalShare;
   if (segments.empty()) return PathVerdict::kVolumeRoot;
   *normalized = candidate;
