@@ -7,7 +7,8 @@
 // child loads the set with the key from its command line and removes the carrier.
 //
 // The object's set lives in the process-wide CZVRunParamModuleMan, keyed by the object's
-// address, so objects can be neither copied nor moved. Main thread only.
+// address, so objects can be neither copied nor moved. One thread uses an object; objects
+// may live on different threads.
 #pragma once
 
 #include <cstdint>
