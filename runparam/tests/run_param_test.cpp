@@ -116,3 +116,23 @@ TEST_F(RunParamTest, FailedStartReportsAndRestoresTheEnvironment) {
   EXPECT_EQ(EnvironmentSnapshot(), before);
   EXPECT_EQ(params.RunProgram(nullptr), RPR_MODULE_INVALID_PARAM);
 }
+
+// Two tabs that start a game at once share the process's environment: neither may take the
+// other's carrier for one to put back.
+TEST_F(RunParamTest, StartsOnSeveralThreadsLeaveNoCarrierBehind) {
+#ifdef _WIN32
+  const char* missing = "C:\\no such folder\\missing.exe";
+#else
+  const char* missing = "/no/such/folder/missing";
+#endif
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([missing, t] {
+      CZVRunParam params;
+      params.SetParam("RunMode", std::to_string(t).c_str());
+      for (int round = 0; round < 300; ++round) params.RunProgram(missing);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(EnvironmentNamesWithPrefix("ZVRunEnv_").empty());
+}
