@@ -82,15 +82,19 @@ namespace {
 
 bool SetEnvCarrierChunks(const char* text) {
   const size_t length = std::strlen(text);
+  // The list first: a carrier whose list could not be read back could not be cleared either.
   std::string names;
+  for (size_t offset = 0, number = 1; offset < length; offset += kEnvCarrierChunkSize, ++number) {
+    if (!names.empty()) names += '|';
+    names += std::string(kEnvCarrierDataName) + '_' + std::to_string(number);
+    if (names.size() >= kEnvCarrierListCapacity) return false;
+  }
   int number = 1;
   for (size_t offset = 0; offset < length; offset += kEnvCarrierChunkSize, ++number) {
     char name[64];
     ZVFormat(name, sizeof(name), "%s_%d", kEnvCarrierDataName, number);
     const std::string chunk(text + offset, length - offset < kEnvCarrierChunkSize ? length - offset : kEnvCarrierChunkSize);
     if (!ZVSetEnv(name, chunk.c_str())) return false;
-    if (!names.empty()) names += '|';
-    names += name;
   }
   return ZVSetEnv(kEnvCarrierListName, names.c_str()) && ZVSetEnv(kEnvCarrierVersionName, kEnvCarrierVersion);
 }

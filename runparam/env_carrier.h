@@ -18,7 +18,8 @@ extern const char kEnvCarrierListName[];     // "ZVRunEnv_ENUM"
 extern const char kEnvCarrierVersionName[];  // "ZVRunEnv_VER"
 
 // Writes the chunks, then the list and the version. Callers clear the carrier first.
-// Variables already set stay when a later one fails.
+// Variables already set stay when a later one fails. A text whose list would not be usable
+// (too many chunks) is refused before anything is set.
 bool SetEnvCarrier(const char* text);
 
 // Total size of the chunk variables, each with its NUL; 0 without a usable list.

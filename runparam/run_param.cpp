@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "carrier_cipher.h"
@@ -60,6 +61,15 @@ class SavedEnvCarrier {
   _CZVString text_;
   bool held_ = false;
 };
+
+// The environment is the process's: starts on several threads (the starter control in two
+// browser tabs) take turns, or one would save and put back the other's carrier. A start
+// nested on the same thread (a page's script run by a message loop inside the launch)
+// goes on as before: it saves the outer start's carrier and puts it back.
+std::recursive_mutex& HandOverLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 void ClearClipboardCarrier() {
   const uint32_t format = CZVClipboardSession::RegisterFormat(kClipboardCarrierFormat);
@@ -152,6 +162,7 @@ RunParamResult CZVRunParam::RunProgram(const char* program, int* launch_code, co
     run_key = set->RunKey().Get();
   }
 
+  const std::lock_guard<std::recursive_mutex> hand_over(HandOverLock());
   SavedEnvCarrier saved;  // restores the environment when this returns
 
   RunParamResult result = RPR_SUCCESS;

@@ -7,7 +7,8 @@
 // child loads the set with the key from its command line and removes the carrier.
 //
 // The object's set lives in the process-wide CZVRunParamModuleMan, keyed by the object's
-// address, so objects can be neither copied nor moved. Main thread only.
+// address, so objects can be neither copied nor moved. One thread uses an object; objects
+// may live on different threads.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,7 @@ class CZVRunParam {
 
   // Starts program (its folder is the working directory) with the set: run_key null
   // generates a fresh key. The parent's environment is restored afterwards, including a
-  // carrier it held before. 5110 when the start fails; *launch_code gets the launch code.
+  // carrier it held before. Starts on several threads take turns. 5110 when the start fails; *launch_code gets the launch code.
   RunParamResult RunProgram(const char* program, int* launch_code = nullptr, const char* run_key = nullptr);
 
  private:

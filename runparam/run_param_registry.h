@@ -1,9 +1,12 @@
 // CZVRunParamModuleMan: the process-wide registry that owns the parameter set of every
-// live CZVRunParam, keyed by the object's address. Main thread only; no lock.
+// live CZVRunParam, keyed by the object's address. Thread-safe: objects may live on several
+// threads (the starter control has one apartment per browser tab); each set belongs to its
+// owner's thread.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "param_set.h"
 #include "run_param_result.h"
@@ -29,5 +32,6 @@ class CZVRunParamModuleMan {
  private:
   CZVRunParamModuleMan() = default;
 
+  std::mutex lock_;
   std::map<const CZVRunParam*, std::unique_ptr<CZVRunParamSet>> sets_;
 };

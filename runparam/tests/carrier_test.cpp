@@ -65,6 +65,14 @@ TEST_F(EnvCarrierTest, ChunksOfAtMost15360Characters) {
   }
 }
 
+// A text of so many chunks that their list would be too long to read back is refused with
+// nothing set: a reader could neither load nor clear it.
+TEST_F(EnvCarrierTest, TextWhoseListWouldBeUnreadableIsRefused) {
+  const std::string text(859 * kEnvCarrierChunkSize + 1, 'a');  // 860 chunks
+  EXPECT_FALSE(SetEnvCarrier(text.c_str()));
+  EXPECT_TRUE(EnvironmentNamesWithPrefix("ZVRunEnv_").empty());
+}
+
 TEST_F(EnvCarrierTest, MissingChunkAddsNothing) {
   SetEnv("ZVRunEnv_DATA_1", "abc");
   SetEnv("ZVRunEnv_DATA_3", "def");

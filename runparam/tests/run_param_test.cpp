@@ -1,7 +1,10 @@
 // CZVRunParam in one process: the registry, and LoadParams / RunProgram with explicit keys.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "carrier_cipher.h"
 #include "env_carrier.h"
@@ -40,6 +43,28 @@ TEST_F(RunParamTest, EveryObjectHasItsOwnSet) {
   EXPECT_EQ(first.RemoveParam("RunMode"), RPR_SUCCESS);
   EXPECT_FALSE(first.HasParam("RunMode"));
   EXPECT_EQ(first.SetParam("gone", nullptr), RPR_SUCCESS);
+}
+
+// The starter control lives in a separate apartment per browser tab, so objects are made,
+// used and destroyed on several threads of one process at once.
+TEST_F(RunParamTest, ObjectsOnSeveralThreadsKeepTheirOwnSets) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 20000;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      const std::string mine = std::to_string(t);
+      for (int round = 0; round < kRounds; ++round) {
+        CZVRunParam params;
+        const char* read = params.SetParam("RunMode", mine.c_str()) == RPR_SUCCESS ? params.GetParam("RunMode")
+                                                                                    : nullptr;
+        if (read == nullptr || mine != read) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(RunParamTest, LoadParamsReadsTheCarrierAndRemovesIt) {
@@ -90,4 +115,24 @@ TEST_F(RunParamTest, FailedStartReportsAndRestoresTheEnvironment) {
   EXPECT_LE(code, 32);
   EXPECT_EQ(EnvironmentSnapshot(), before);
   EXPECT_EQ(params.RunProgram(nullptr), RPR_MODULE_INVALID_PARAM);
+}
+
+// Two tabs that start a game at once share the process's environment: neither may take the
+// other's carrier for one to put back.
+TEST_F(RunParamTest, StartsOnSeveralThreadsLeaveNoCarrierBehind) {
+#ifdef _WIN32
+  const char* missing = "C:\\no such folder\\missing.exe";
+#else
+  const char* missing = "/no/such/folder/missing";
+#endif
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([missing, t] {
+      CZVRunParam params;
+      params.SetParam("RunMode", std::to_string(t).c_str());
+      for (int round = 0; round < 300; ++round) params.RunProgram(missing);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(EnvironmentNamesWithPrefix("ZVRunEnv_").empty());
 }

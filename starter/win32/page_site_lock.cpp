@@ -85,6 +85,15 @@ SitePage ReadSitePage(IUnknown* site) {
 CPageSiteLock::CPageSiteLock() : rules_(PortalPageOrigins()) {}
 
 void CPageSiteLock::SetSite(IUnknown* site) {
+  // A browser lets the site go when the page takes the control out of its document, while
+  // the page's script may still hold the control: the leaving page is judged first.
+  if (state_ == State::kUnchecked) {
+    try {
+      Allows();
+    } catch (...) {
+      state_ = State::kRefused;
+    }
+  }
   site_ = TComPtr<IUnknown>::Share(site);
   if (state_ == State::kRefused) return;
   // A new site may mean a new page: it is read when the control is next used.

@@ -24,7 +24,8 @@ class CPageSiteLock {
   CPageSiteLock();
 
   // IObjectWithSite's two calls. SetSite keeps its own reference; nullptr lets it go (and the
-  // control serves as without a site, unless it has refused).
+  // control serves as without a site, unless it has refused). A site not yet judged is judged
+  // before it is replaced or let go.
   void SetSite(IUnknown* site);
   HRESULT GetSite(REFIID iid, void** object) const;
 

@@ -217,9 +217,14 @@ ZV_STORED_PROPERTY(UpdateURL, true)
 ZV_STORED_PROPERTY(InstallParam, false)
 #undef ZV_STORED_PROPERTY
 
-// Accepted and forgotten: the control never keeps a player's name or password.
-#define ZV_INERT_PROPERTY(Name)                                                        \
-  STDMETHODIMP CZarvoStarter::get_##Name(BSTR*) { return Serves() ? S_OK : E_ACCESSDENIED; } \
+// Accepted and forgotten: the control never keeps a player's name or password. A read
+// gives null, which the caller may free as any string it is handed.
+#define ZV_INERT_PROPERTY(Name)                                 \
+  STDMETHODIMP CZarvoStarter::get_##Name(BSTR* value) {         \
+    if (value == nullptr) return E_POINTER;                     \
+    *value = nullptr;                                           \
+    return Serves() ? S_OK : E_ACCESSDENIED;                    \
+  }                                                             \
   STDMETHODIMP CZarvoStarter::put_##Name(BSTR) { return Serves() ? S_OK : E_ACCESSDENIED; }
 ZV_INERT_PROPERTY(UserID)
 ZV_INERT_PROPERTY(UserPWD)

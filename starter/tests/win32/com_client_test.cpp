@@ -163,6 +163,15 @@ TEST_F(ComClientTest, NullEmbeddedNulAndHugeStringsAreRefusedQuietly) {
   EXPECT_EQ(starter_->GetParam(huge.Get(), value.Receive()), S_OK);
   EXPECT_EQ(Get(L"Name"), L"ab");
   EXPECT_EQ(Get(L"ServIP"), L"<null>");
+
+  // A client frees what a getter hands out, so the inert ones must hand out null too.
+  using Getter = HRESULT (STDMETHODCALLTYPE IZarvoStarter::*)(BSTR*);
+  for (Getter get : {&IZarvoStarter::get_UserID, &IZarvoStarter::get_UserPWD, &IZarvoStarter::get_Version}) {
+    BSTR left = reinterpret_cast<BSTR>(static_cast<INT_PTR>(1));
+    EXPECT_EQ((starter_.Get()->*get)(&left), S_OK);
+    EXPECT_EQ(left, nullptr);
+    EXPECT_EQ((starter_.Get()->*get)(nullptr), E_POINTER);
+  }
 }
 
 TEST_F(ComClientTest, KoreanTextTravelsThroughTheAnsiCodePage) {

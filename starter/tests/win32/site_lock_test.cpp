@@ -211,6 +211,23 @@ TEST_F(SiteLockTest, WithoutASiteTheControlServesAsBeforeAndARefusalLasts) {
   EXPECT_EQ(foreign_site.references(), 1u);
 }
 
+// A browser lets the site go when the page takes the control's element out of the document,
+// while the page's script may still hold the control: the page must have been judged by then.
+TEST_F(SiteLockTest, AForeignPageIsJudgedBeforeItsSiteGoes) {
+  TComPtr<IZarvoStarter> control;
+  ASSERT_EQ(CZarvoStarter::Create(nullptr, IID_IZarvoStarter, control.ReceiveVoid()), S_OK);
+  TComPtr<IObjectWithSite> with_site;
+  ASSERT_EQ(control->QueryInterface(IID_IObjectWithSite, with_site.ReceiveVoid()), S_OK);
+  CFakePageSite foreign_site(L"https://evil.test/", nullptr);
+  ASSERT_EQ(with_site->SetSite(static_cast<IOleClientSite*>(&foreign_site)), S_OK);
+  ASSERT_EQ(with_site->SetSite(nullptr), S_OK);
+  const PageUse use = UseAsAPage(control.Get());
+  EXPECT_EQ(use.safety, E_FAIL);
+  EXPECT_EQ(use.add, E_ACCESSDENIED);
+  EXPECT_EQ(use.stored, 0);
+  EXPECT_EQ(foreign_site.references(), 1u);
+}
+
 TEST_F(SiteLockTest, TheRegisteredControlRefusesAForeignPage) {
   ASSERT_EQ(Regsvr32(false), 0);
   {
