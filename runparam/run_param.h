@@ -45,7 +45,8 @@ class CZVRunParam {
 
   // Starts program (its folder is the working directory) with the set: run_key null
   // generates a fresh key. The parent's environment is restored afterwards, including a
-  // carrier it held before. Starts on several threads take turns. 5110 when the start fails; *launch_code gets the launch code.
+  // carrier it held before. Starts on several threads take turns. 5110 when the start
+  // fails; *launch_code gets the launch code.
   RunParamResult RunProgram(const char* program, int* launch_code = nullptr, const char* run_key = nullptr);
 
  private:
