@@ -193,7 +193,12 @@ ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& scrip
   if (list_found) {
     const std::string section = IniSection(list, kHashInfoSection);
     AddHashInfoEntries(section.data(), section.size(), &verifier);
-    verifier.SetCheckType(IniNumber(list, kHashConfigSection, kHashConfigCheckTypeKey, CFileHashInfo::kCheckStrict));
+    // The update wizard settles a mismatch by hashing the file on disk again, where every value
+    // but 1 (off) and 2 (report only) is as strict as 0.
+    const int check_type = IniNumber(list, kHashConfigSection, kHashConfigCheckTypeKey, CFileHashInfo::kCheckStrict);
+    verifier.SetCheckType(check_type == CFileHashInfo::kCheckOff || check_type == CFileHashInfo::kCheckReportOnly
+                              ? check_type
+                              : CFileHashInfo::kCheckStrict);
   } else {
     result.notes.push_back("no hash-information list next to the script (" + list_url +
                            "): the script's WizardFileHash decides");
