@@ -70,8 +70,10 @@ bool PageScript(const PageValues& values, std::string* script, std::string* erro
       return false;
     }
     JsStringLiteral(sealed, &literal);
+    // The comment shows the plain text, but a line break would end it and "</script>" would
+    // end the page's script: neither may come through.
     std::string shown;
-    for (char c : value.second) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    for (char c : value.second) shown += static_cast<unsigned char>(c) < 0x20 || c == '<' ? '?' : c;
     text += "  starter." + value.first + " = " + literal + ";  // " + shown + "\r\n";
   }
   text += "  // Plain values.\r\n";

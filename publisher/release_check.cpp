@@ -149,9 +149,11 @@ ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& scrip
                      kPortalCdnCommonBaseUrl + " and " + kPortalTestServerBaseUrl + " (INVALID_URL)");
   }
 
-  // A signed release proves itself before the archive is fetched.
+  // A signed release proves itself before the archive is fetched; its archive is then checked
+  // against the list the signature covers, never against a second download.
+  std::string signed_list_url, signed_list;
   if (!keys.empty()) {
-    std::string signature_url, signature, signed_list_url, signed_list;
+    std::string signature_url, signature;
     if (!DeriveReleaseSignatureUrl(script_url, &signature_url) ||
         source->Fetch(signature_url, kReleaseSignatureFileLimit, &signature, &error) != IReleaseSource::kFound) {
       return Fault(result, ReleaseFault::kSignatureUnavailable,
@@ -187,13 +189,19 @@ ReleaseCheckResult CheckRelease(IReleaseSource* source, const std::string& scrip
   result.archive_size = static_cast<int64_t>(archive.size());
   result.archive_digest = UpperHex(Sha1Digest(archive));
   CFileHashInfo verifier;
-  std::string list_url, list;
-  const bool list_found = DeriveHashInfoUrl(script_url, &list_url) &&
-                          source->Fetch(list_url, kHashInfoListLimit, &list, &error) == IReleaseSource::kFound;
+  std::string list_url = signed_list_url, list = signed_list;
+  const bool list_found = !keys.empty() || (DeriveHashInfoUrl(script_url, &list_url) &&
+                                            source->Fetch(list_url, kHashInfoListLimit, &list, &error) ==
+                                                IReleaseSource::kFound);
   if (list_found) {
     const std::string section = IniSection(list, kHashInfoSection);
     AddHashInfoEntries(section.data(), section.size(), &verifier);
-    verifier.SetCheckType(IniNumber(list, kHashConfigSection, kHashConfigCheckTypeKey, CFileHashInfo::kCheckStrict));
+    // The update wizard settles a mismatch by hashing the file on disk again, where every value
+    // but 1 (off) and 2 (report only) is as strict as 0.
+    const int check_type = IniNumber(list, kHashConfigSection, kHashConfigCheckTypeKey, CFileHashInfo::kCheckStrict);
+    verifier.SetCheckType(check_type == CFileHashInfo::kCheckOff || check_type == CFileHashInfo::kCheckReportOnly
+                              ? check_type
+                              : CFileHashInfo::kCheckStrict);
   } else {
     result.notes.push_back("no hash-information list next to the script (" + list_url +
                            "): the script's WizardFileHash decides");

@@ -249,7 +249,9 @@ TEST(CommandOptionsTest, ReadsValuesFlagsAndDefaultsAndNamesEveryFault) {
 
 TEST(PageTest, SealedValuesUnsealToThePlainOnesAndTextIsEscaped) {
   PageValues values;
-  values.sealed = {{"ProgName", "ZarvoDemoGame"}, {"UpdateURL", u8"http://www.zarvo.example/게임"}};
+  values.sealed = {{"ProgName", "ZarvoDemoGame"},
+                   {"UpdateURL", u8"http://www.zarvo.example/게임"},
+                   {"RunMode", "1</script><script>"}};
   values.plain = {{"ServIP", "10.0.0.1"}, {"CpCookie", "a=\"b\"\\</script>"}};
   values.extra = {{"GameTitle", u8"자르보"}};
   std::string script, error;
@@ -271,6 +273,8 @@ TEST(PageTest, SealedValuesUnsealToThePlainOnesAndTextIsEscaped) {
   EXPECT_NE(script.find("new ActiveXObject(\"ZVStarter.ZarvoStarter26\")"), std::string::npos);
   EXPECT_NE(script.find("starter.RunGame();"), std::string::npos);
   for (char c : script) ASSERT_LT(static_cast<unsigned char>(c), 0x80u) << "the script is ASCII";
+  // Inside the page, no value (not even a sealed one's plain text in its comment) ends the script.
+  EXPECT_EQ(script.find("</"), std::string::npos) << script;
   const std::string html = PageHtml(u8"<자르보>", script);
   EXPECT_NE(html.find("<title>&lt;&#51088;&#47476;&#48372;&gt;</title>"), std::string::npos) << html;
   EXPECT_NE(html.find(script), std::string::npos);

@@ -86,6 +86,20 @@ TEST_F(ReleaseCheckTest, FindsEachFaultOfABrokenReleaseAndPassesAGoodOne) {
       {"wrong digest in the hash list",
        [&](Release* r) { Replace(&r->list, Enciphered(r->archive), other_digest); }, ReleaseFault::kDigestMismatch,
        "the hash list's entry ZVWizard24.exe.zip says"},
+      // The update wizard settles a mismatch by hashing the file again, where only CheckType 2
+      // lets it pass: any other value but 1 is as strict as 0.
+      {"wrong digest in the hash list, CheckType 3",
+       [&](Release* r) {
+         Replace(&r->list, Enciphered(r->archive), other_digest);
+         Replace(&r->list, "CheckType=0", "CheckType=3");
+       },
+       ReleaseFault::kDigestMismatch, "digest mismatch"},
+      {"wrong digest in the hash list, CheckType 2 (report only)",
+       [&](Release* r) {
+         Replace(&r->list, Enciphered(r->archive), other_digest);
+         Replace(&r->list, "CheckType=0", "CheckType=2");
+       },
+       ReleaseFault::kNone, "would accept"},
       {"hash list decides over a right script digest",
        [&](Release* r) { Replace(&r->list, Enciphered(r->archive), other_digest); }, ReleaseFault::kDigestMismatch,
        "digest mismatch"},

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hash_decrypt.h"
+#include "hash_info_list.h"
 #include "publish_files.h"
 #include "publisher_test_support.h"
 #include "release_check.h"
@@ -16,6 +18,7 @@
 #include "release_source.h"
 #include "release_writer.h"
 #include "test_files.h"
+#include "wizard_archive.h"
 
 namespace zvpublishtest {
 namespace {
@@ -198,6 +201,40 @@ TEST_F(SignedReleaseTest, CheckJudgesTheSignatureAgainstTheGivenKeys) {
     const ReleaseCheckResult result = Check(c.keys);
     EXPECT_EQ(result.fault, c.fault) << c.label << ": " << result.message;
   }
+}
+
+// Serves a site, but its hash list changes after the first request, as on a server being
+// republished between two requests.
+class CChangingListSource : public IReleaseSource {
+ public:
+  CChangingListSource(const std::string& site, std::string list_url, std::string later_list)
+      : site_(site), list_url_(std::move(list_url)), later_list_(std::move(later_list)) {}
+  Status Fetch(const std::string& url, int64_t limit, std::string* body, std::string* error) override {
+    if (url == list_url_ && list_requests_++ > 0) {
+      *body = later_list_;
+      return kFound;
+    }
+    return site_.Fetch(url, limit, body, error);
+  }
+
+ private:
+  CSiteFolderSource site_;
+  std::string list_url_, later_list_;
+  int list_requests_ = 0;
+};
+
+// An update wizard with keys built in checks the archive against the list the signature
+// covers, never against a second download; so does check.
+TEST_F(SignedReleaseTest, CheckJudgesTheArchiveByTheSignedList) {
+  std::string error;
+  ASSERT_EQ(Publish("current", key_path_, 0, &error), 1u) << error;
+  const std::string script_url = DefaultSettings("current", site_.path()).script_url;
+  std::string list_url, other_digest;
+  ASSERT_TRUE(DeriveHashInfoUrl(script_url, &list_url));
+  ASSERT_TRUE(EncryptHash(Sha1Digest("not the archive"), &other_digest));
+  CChangingListSource source(site_.path(), list_url, HashListText(other_digest));
+  const ReleaseCheckResult result = CheckRelease(&source, script_url, {public_key_});
+  EXPECT_EQ(result.fault, ReleaseFault::kNone) << result.message;
 }
 
 }  // namespace

@@ -168,6 +168,8 @@ CASES = [
     Case("signed_malformed", "release 5 with an HTML page as its signature file",
          signing=Signing(tamper="malformed")),
     Case("signed_stranger", "release 5 signed with a key that is not built in", signing=Signing("stranger")),
+    Case("signed_list_decides", "release 5 whose signed hash list alone gives the archive's digest, a wrong "
+         "one (the script gives none)", list_entry="wrong", script_hash="absent", signing=Signing()),
 ]
 
 

@@ -1,6 +1,7 @@
 // Building the request URL of a hash-check report entry.
 #include "hash_check_query.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mbcs_text.h"
@@ -61,7 +62,9 @@ std::string BuildHashCheckEntryUrl(const std::string& report_url, const std::str
                                    const std::string& file_or_text, int32_t launcher_error, int32_t grid_error) {
   const std::string value = grid_error == kHashCheckClosingGridError ? file_or_text : BareFileName(file_or_text);
   // A statistics page that already carries a query of its own gets the report's fields after it.
-  const std::string url = HashCheckReportUrlOrDefault(report_url);
+  // A fragment is never sent, so it goes: fields behind it would never leave the machine.
+  std::string url = HashCheckReportUrlOrDefault(report_url);
+  url.erase(std::min(url.find('#'), url.size()));
   const char* joiner = url.find('?') == std::string::npos ? "?" : "&";
   return url + joiner + "GameCode=" + PercentEncodeQueryValue(program_name) +
          "&contentType=hashcheck&iRunType=0&IsPageStyle=0&IsAgree=0&IsAgreeStartPage=0" +

@@ -22,7 +22,8 @@ std::string PercentEncodeQueryValue(const std::string& value);
 
 // The URL of one report entry. file_or_text is reduced to the text after its last folder
 // separator unless grid_error is kHashCheckClosingGridError. The fields join report_url with
-// "?", or with "&" when it already carries a query of its own. report_url is used as given
-// (the default page when empty); the fetcher refuses one with control characters.
+// "?", or with "&" when it already carries a query of its own; a fragment of report_url is
+// dropped. Otherwise report_url is used as given (the default page when empty); the fetcher
+// refuses one with control characters.
 std::string BuildHashCheckEntryUrl(const std::string& report_url, const std::string& program_name,
                                    const std::string& file_or_text, int32_t launcher_error, int32_t grid_error);

@@ -48,9 +48,17 @@ std::string ExtractedPath() { return GetUpdateValues().run_wizard_path + "_"; }
 
 // Downloads the archive to its file while feeding the verifier, then verifies it against the
 // hash-information list next to the script (or the script's own digest). A release that was
-// signed brings its verified list along, which is never fetched a second time.
+// signed brings its verified list along, which is never fetched a second time; when it cannot
+// be loaded and the script gives no digest, nothing is downloaded (5012).
 UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& archive_path, char* piece,
                              const std::string* verified_hash_list) {
+  CFileHashInfo verifier;
+  // A verified list that cannot be loaded leaves the script's own digest, which the signature
+  // covers too; without one the archive would go unchecked.
+  if (verified_hash_list != nullptr && verifier.LoadText(*verified_hash_list) != 0) {
+    ZVTrace("the verified hash list cannot be loaded");
+    if (script.wizard_file_hash.empty()) return UR_UPDATEWIZARD_CANT_READ_SIGNATURE;
+  }
   CZVGetHTTP fetcher;
   fetcher.SetBodyLimit(kArchiveSizeLimit);
   const ZVFetchResult opened = fetcher.Open(script.wizard_file_url.c_str(), 0);
@@ -58,7 +66,6 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
     ZVTrace("run wizard archive cannot be opened (%d): %s", static_cast<int>(opened), script.wizard_file_url.c_str());
     return UR_UPDATEWIZARD_CANT_OPEN_URL;
   }
-  CFileHashInfo verifier;
   CZVFile archive;
   if (!archive.Open(archive_path.c_str(), CZVFile::kCreateEmpty)) return UR_UPDATEWIZARD_CANT_OPEN_FILE;
 
@@ -80,11 +87,7 @@ UpdateResult DownloadArchive(const CSentenceParse& script, const std::string& ar
     if (received < kPieceSize) {
       // The end of the body: the verification decides, also after a failed last write.
       archive.Close();
-      if (verified_hash_list != nullptr) {
-        verifier.LoadText(*verified_hash_list);
-      } else {
-        verifier.Load(values.script_url.c_str());
-      }
+      if (verified_hash_list == nullptr) verifier.Load(values.script_url.c_str());
       if (!verifier.VerifyStream(archive_path, true, script.wizard_file_hash.c_str())) {
         code = UR_UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH;
         verifier.SendHashCheckReport(values.statistics_url, code, kReportAvatarVersion);

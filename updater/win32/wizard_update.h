@@ -27,5 +27,6 @@ bool PrepareWizardPath();
 // cannot be inflated, 1000 when its piece buffer cannot be had. A digest mismatch (5011) also
 // sends the hash-check report. The archive and the item pass through one fixed buffer, so
 // memory does not grow with their size. With release keys built in, the release is checked
-// first (signed_release.h: 5012 to 5014) and nothing else is fetched unless it passes.
+// first (signed_release.h: 5012 to 5014) and nothing else is fetched unless it passes; 5012
+// also when the verified list cannot be loaded and the script gives no digest of its own.
 UpdateResult UpdateWizardFile();

@@ -107,6 +107,8 @@ const SiteExpectation kExpectations[] = {
      Archive::kWizard, "cdn\\Common\\e2e\\signed_malformed\\ZVWizard24.zip"},
     {SiteCase::kSignedStranger, Parse::kAccepted, true, true, Base::kDelivery, Digest::kRight, Digest::kRight,
      Archive::kWizard, "cdn\\Common\\e2e\\signed_stranger\\ZVWizard24.zip"},
+    {SiteCase::kSignedListDecides, Parse::kAccepted, true, true, Base::kDelivery, Digest::kAbsent, Digest::kWrong,
+     Archive::kWizard, "cdn\\Common\\e2e\\signed_list_decides\\ZVWizard24.zip"},
 };
 
 void PrintTo(const SiteExpectation& expected, std::ostream* os) { *os << GetSiteCase(expected.id).name; }

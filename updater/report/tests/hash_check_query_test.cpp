@@ -30,6 +30,11 @@ TEST(HashCheckQuery, EntryUrlHasTheFixedFieldsInOrder) {
   // A page with a query of its own keeps it; the report's fields follow it.
   EXPECT_EQ(BuildHashCheckEntryUrl("http://s.example/r.asp?site=7", "G", "x", 1, 0).substr(0, 45),
             "http://s.example/r.asp?site=7&GameCode=G&cont");
+  // A fragment is never sent: the fields go before it, and a '?' inside it starts no query.
+  EXPECT_EQ(BuildHashCheckEntryUrl("http://s.example/r.asp#top?a=1", "G", "x", 1, 0).substr(0, 33),
+            "http://s.example/r.asp?GameCode=G");
+  EXPECT_EQ(BuildHashCheckEntryUrl("http://s.example/r.asp?site=7#top", "G", "x", 1, 0).substr(0, 40),
+            "http://s.example/r.asp?site=7&GameCode=G");
   EXPECT_EQ(HashCheckReportUrlOrDefault(""), kPortalDefaultReportUrl);
   EXPECT_EQ(HashCheckReportUrlOrDefault("http://a.example/r"), "http://a.example/r");
 }

@@ -197,6 +197,44 @@ TEST_F(SignedReleaseTest, CurrentRunWizardStartsWithoutAskingForTheSignature) {
   EXPECT_EQ(KeptSerial(), 0);
 }
 
+// The archive is checked against the list that the signature covers. The list passes through
+// the user's temporary folder; when that cannot be used, the signed script's own digest
+// decides, and without one the update stops before the archive is fetched instead of going on
+// unchecked.
+class SignedListUnloadableTest : public SignedReleaseTest {
+ protected:
+  void SetUp() override {
+    SignedReleaseTest::SetUp();
+    const std::string no_folder = RunWizardFolder() + "\\no temporary folder";
+    set_environment("TMP", no_folder);
+    set_environment("TEMP", no_folder);
+    ASSERT_TRUE(PlaceRunWizard(FakeWizardVariant::kOlder));
+  }
+};
+
+TEST_F(SignedListUnloadableTest, WithoutAScriptDigestTheUpdateStops) {
+  // The list alone gives the archive's digest, and a wrong one.
+  const SiteCaseInfo& site = GetSiteCase(SiteCase::kSignedListDecides);
+  const CLogMark mark = CLogMark::AccessLog();
+  Start(SiteParams(SiteCase::kSignedListDecides));
+  EXPECT_EQ(AnswerMessage(kWizardTitle), WithCodeLine(kNotVerifiedText, "UPDATEWIZARD_CANT_READ_SIGNATURE"));
+  EXPECT_EQ(WaitForEnd(), 0);
+  EXPECT_TRUE(WizardRuns().empty()) << "nothing is started";
+  EXPECT_TRUE(RunWizardIs(FakeWizardVariant::kOlder));
+  EXPECT_TRUE(OnlyTheRunWizardIsLeft());
+  const RequestList requests =
+      mark.WaitFor([&](const RequestList& r) { return CountRequests(r, site.hash_list_url) > 0; });
+  EXPECT_FALSE(HasRequest(requests, site.wizard_host, site.wizard_path)) << "no archive request";
+}
+
+TEST_F(SignedListUnloadableTest, TheScriptDigestDecides) {
+  Start(SiteParams(SiteCase::kSigned));
+  EXPECT_EQ(WaitForEnd(), 0) << run().Output();
+  ASSERT_EQ(WaitForWizardRuns(1).size(), 1u);
+  EXPECT_TRUE(RunWizardIs(FakeWizardVariant::kCurrent));
+  EXPECT_TRUE(OnlyTheRunWizardIsLeft());
+}
+
 // The shipped build has no keys: signed or not, a release is handled as it always was, and the
 // signature file is never asked for.
 class UnkeyedBuildTest : public CUpdateWizardTest, public ::testing::WithParamInterface<SiteCase> {};

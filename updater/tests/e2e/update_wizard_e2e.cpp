@@ -48,6 +48,7 @@ void CUpdateWizardTest::Start(const ParamList& params, LaunchCarrier carrier, co
   options.launcher = launcher;
   options.clipboard_text = clipboard_text;
   options.environment = BenchEnvironment(log_->path(), proxy);
+  for (const auto& variable : environment_) options.environment.Set(variable.first, variable.second);
   options.program_timeout_ms = kRunTimeoutMs + 30000;
   run_.reset(new CLauncherRun());
   ASSERT_TRUE(run_->Start(options)) << run_->Output();

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ class CUpdateWizardTest : public ::testing::Test {
   CUiDriver& ui() { return *ui_; }
   // The program Start starts: ZVUpdate26.exe next to the test unless a test build is named.
   void set_program(const std::string& program) { program_ = program; }
+  // A variable the next starts put into the program's environment besides the bench's own.
+  void set_environment(const std::string& name, const std::string& value) { environment_[name] = value; }
   CLauncherRun& run() { return *run_; }
   const std::string& wizard_log() const { return log_->path(); }
 
@@ -70,6 +73,7 @@ class CUpdateWizardTest : public ::testing::Test {
   std::unique_ptr<CLauncherRun> run_;
   std::unique_ptr<CUiDriver> ui_;
   std::string program_;
+  std::map<std::string, std::string> environment_;
 };
 
 // The installed run wizard is exactly this variant's file.
