@@ -72,6 +72,11 @@ bool CHTransRegion::SetRegionFromBitmap(HBITMAP bitmap, HWND window, COLORREF ke
   // corner) is cut out of it.
   const size_t bitmap_row_bytes = Rgb24RowBytes(info.bmWidth);
   const size_t row_bytes = Rgb24RowBytes(width);
+  // The picture is no larger than the bitmap, so this bounds both copies.
+  if (bitmap_row_bytes == 0 ||
+      bitmap_row_bytes > std::numeric_limits<size_t>::max() / static_cast<size_t>(info.bmHeight)) {
+    return false;
+  }
   std::vector<uint8_t> bitmap_pixels;
   std::vector<uint8_t> pixels;
   try {

@@ -15,7 +15,8 @@ class CHTransRegion {
   // pixels of colour `key` are cut away, the rest stays, and the window is redrawn. The
   // window owns the shape afterwards. False, with the window unchanged, when the window is
   // missing, the picture is less than 2 pixels wide or has no rows, the bitmap is smaller
-  // than the picture, or its pixels cannot be read.
+  // than the picture, or its pixels cannot be read (also when their 24-bit copy would not fit
+  // the address space).
   bool SetRegionFromBitmap(HBITMAP bitmap, HWND window, COLORREF key, const CMyBitmap& picture);
 
  private:

@@ -18,6 +18,22 @@ const COLORREF kBlue = RGB(0, 0, 210);
 const COLORREF kRed = RGB(200, 0, 0);
 const COLORREF kGreen = RGB(0, 160, 0);
 
+// A black-and-white device-independent bitmap; its pixels stay zero until drawn.
+HBITMAP MakeMonochromeBitmap(int width, int height) {
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+  } format = {};
+  format.header.biSize = sizeof(BITMAPINFOHEADER);
+  format.header.biWidth = width;
+  format.header.biHeight = height;
+  format.header.biPlanes = 1;
+  format.header.biBitCount = 1;
+  format.colours[1] = RGBQUAD{255, 255, 255, 0};
+  void* bits = nullptr;
+  return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&format), DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 TEST(MyBitmapTest, LoadsResourcesAndKnowsTheirSize) {
   CMyBitmap bitmap;
   EXPECT_EQ(0, bitmap.Width());
@@ -136,6 +152,11 @@ TEST_F(WindowShapeTest, RefusesWhatCannotMakeAShapeAndLeavesTheWindowAlone) {
   EXPECT_FALSE(shaper_.SetRegionFromBitmap(none.handle(), window_, kMagenta, picture)) << "no bitmap";
   EXPECT_FALSE(shaper_.SetRegionFromBitmap(small.handle(), window_, kMagenta, picture)) << "bitmap too small";
   EXPECT_FALSE(shaper_.SetRegionFromBitmap(picture.handle(), window_, kMagenta, none)) << "no picture";
+  // 179 MB as one bit a pixel, but its 24-bit copy (65536 bytes a row, 65537 rows) passes what
+  // 32 bits can count.
+  CMyBitmap huge(MakeMonochromeBitmap(21845, 65537));
+  ASSERT_TRUE(huge.IsLoaded());
+  EXPECT_FALSE(shaper_.SetRegionFromBitmap(huge.handle(), window_, kMagenta, huge)) << "copy beyond 4 GiB";
   CScopedGdiObject region;
   EXPECT_EQ(ERROR, Shape(&region));  // still no shape
 }
