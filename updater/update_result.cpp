@@ -2,6 +2,7 @@
 #include "update_result.h"
 
 #include <cstdio>
+#include <new>
 
 const char* GetErrorCodeName(UpdateResult code) {
   switch (code) {
@@ -34,4 +35,14 @@ std::string FormatErrorCode(UpdateResult code) {
 
 std::string AppendErrorCodeLine(const std::string& message, UpdateResult code) {
   return message + "\r\n\r\nCode: " + FormatErrorCode(code);
+}
+
+UpdateResult RunReportingExceptions(const std::function<UpdateResult()>& job) {
+  try {
+    return job();
+  } catch (const std::bad_alloc&) {
+    return UR_NOT_ENOUGH_MEMORY;
+  } catch (...) {
+    return UR_UNKNOWNERROR;
+  }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 typedef int32_t UpdateResult;
@@ -143,3 +144,8 @@ std::string FormatErrorCode(UpdateResult code);
 
 // A message box text with its code line: message, "\r\n\r\nCode: " and the code's text.
 std::string AppendErrorCodeLine(const std::string& message, UpdateResult code);
+
+// Runs job and gives its result. An exception it lets out becomes a code (1000 for memory,
+// 9000 for anything else), so that a worker thread still reports how it ended instead of
+// leaving the dialog waiting for the player to cancel.
+UpdateResult RunReportingExceptions(const std::function<UpdateResult()>& job);

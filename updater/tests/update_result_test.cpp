@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "update_result.h"
@@ -98,6 +101,21 @@ TEST(UpdateResultTest, FormatGivesTheNameOrTheFallbackText) {
     FormatErrorCode(c.code, &out);
     EXPECT_EQ(out, c.text);
   }
+}
+
+// A worker that throws still ends with a code its dialog can report.
+TEST(UpdateResultTest, ExceptionsBecomeCodes) {
+  const struct {
+    std::function<UpdateResult()> job;
+    UpdateResult expected;
+  } cases[] = {
+      {[] { return UpdateResult{UR_SUCCESS}; }, UR_SUCCESS},
+      {[] { return UpdateResult{UR_UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH}; }, UR_UPDATEWIZARD_WIZARD_FILEHASH_MISMATCH},
+      {[]() -> UpdateResult { throw std::bad_alloc(); }, UR_NOT_ENOUGH_MEMORY},
+      {[]() -> UpdateResult { throw std::length_error("too long"); }, UR_UNKNOWNERROR},
+      {[]() -> UpdateResult { throw 7; }, UR_UNKNOWNERROR},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunReportingExceptions(c.job), c.expected);
 }
 
 TEST(UpdateResultTest, CodeLineFollowsTheMessage) {

@@ -18,12 +18,15 @@ const int kCancelStripImages = 4;
 
 HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
-// The worker's whole job: compare, update when needed, report.
+// The worker's whole job: compare, update when needed, report. It reports even when a step
+// throws, or the dialog would go on waiting for a result that never comes.
 void RunWorker(const std::shared_ptr<CZVWorkerLink>& link) {
-  bool needs_update = false;
-  UpdateResult code = CheckWizard(&needs_update);
-  if (code == UR_SUCCESS && needs_update) code = UpdateWizardFile();
-  link->Finish(code);
+  link->Finish(RunReportingExceptions([] {
+    bool needs_update = false;
+    UpdateResult code = CheckWizard(&needs_update);
+    if (code == UR_SUCCESS && needs_update) code = UpdateWizardFile();
+    return code;
+  }));
 }
 
 }  // namespace
