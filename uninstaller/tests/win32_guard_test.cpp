@@ -93,6 +93,30 @@ TEST_F(Win32GuardTest, AllowsAGameFolderBelowThem) {
   }
 }
 
+// The program may run under an administrator's account while the game belongs to another
+// account: that account's profile is in the profiles folder, but no folder the system names
+// for the running account.
+TEST(Win32ProtectedFolders, ProtectEveryAccountsProfileNotOnlyTheRunningOnes) {
+  wchar_t profiles[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(GetProfilesDirectoryW(profiles, &size));
+  const std::wstring other = std::wstring(profiles) + L"\\zv_other_account_" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring game = other + L"\\Games";
+  ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(game.c_str(), nullptr));
+  {
+    CWin32PathFacts facts;
+    CWin32FileSystem file_system;
+    const CProtectedSet protected_set(ProtectedFolders(), &file_system, &facts);
+    const CInstallPathGuard guard(&protected_set, &file_system, &facts);
+    CheckedTarget target;
+    EXPECT_EQ(guard.Check(other, TargetKind::kInstallFolder, &target), PathVerdict::kProtectedFolder);
+    EXPECT_EQ(guard.Check(game, TargetKind::kInstallFolder, &target), PathVerdict::kAllowed);
+  }
+  RemoveDirectoryW(game.c_str());
+  RemoveDirectoryW(other.c_str());
+}
+
 TEST(ExtendedLengthPath, PrefixesDrivesAndSharesAndEndsRootsWithABackslash) {
   EXPECT_EQ(ExtendedLengthPath(L"C:\\Games\\X"), L"\\\\?\\C:\\Games\\X");
   EXPECT_EQ(ExtendedLengthPath(L"C:"), L"\\\\?\\C:\\");

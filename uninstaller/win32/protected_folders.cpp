@@ -92,6 +92,25 @@ void AddKnownFolders(CFolderList* list) {
   }
 }
 
+// Every account's profile folder, not only the running account's: the program often runs
+// elevated under an administrator's account, and the player's profile is then no folder the
+// system names for it.
+void AddProfileFolders(CFolderList* list) {
+  wchar_t profiles[MAX_PATH + 1] = {};
+  DWORD length = MAX_PATH;
+  if (!GetProfilesDirectoryW(profiles, &length)) return;
+  const std::wstring folder = profiles;
+  WIN32_FIND_DATAW found;
+  CScopedFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (!find.IsValid()) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L"..") {
+      list->Add((folder + L"\\" + name).c_str());
+    }
+  } while (FindNextFileW(find.Get(), &found));
+}
+
 }  // namespace
 
 std::vector<ProtectedFolder> ProtectedFolders() {
@@ -122,6 +141,7 @@ std::vector<ProtectedFolder> ProtectedFolders() {
                               L"APPDATA", L"LOCALAPPDATA"}) {
     list.AddEnvironment(name);
   }
+  AddProfileFolders(&list);
   AddShellFolders(&list);
   AddKnownFolders(&list);
   return list.Take();
