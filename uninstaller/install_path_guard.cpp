@@ -82,6 +82,9 @@ PathVerdict CInstallPathGuard::CheckIdentity(const std::wstring& parent, const s
 
 PathVerdict CInstallPathGuard::CheckEntry(const std::wstring& location, const FolderEntry& entry,
                                           const NodeFacts& entry_facts, TargetKind kind) const {
+  // The text may have named the entry by its short name, whose extension can be ".LNK" when
+  // the long name's is not: what goes is the long name, so that is what must be a shortcut.
+  if (kind == TargetKind::kIconFile && !IsShortcutOrIconName(entry.name, *facts_)) return PathVerdict::kNotAShortcut;
   // What the entry is, and what its path reaches when a link there is followed.
   std::vector<NodeFacts> reached = {entry_facts};
   CScopedNode reach(file_system_);

@@ -187,6 +187,8 @@ class GuardTest : public ::testing::TestWithParam<Links> {
     fs_.AddFile(L"C:\\Users\\player\\Desktop\\game.lnk");
     fs_.AddFolder(L"C:\\Users\\player\\Desktop\\folder.lnk");
     fs_.AddFile(L"C:\\Users\\player\\Documents\\thesis.doc");
+    fs_.AddFile(L"C:\\Users\\player\\Documents\\thesis.lnkbackup");
+    fs_.SetShortName(L"C:\\Users\\player\\Documents\\thesis.lnkbackup", L"THESIS~1.LNK");
     fs_.SetShortName(L"C:\\Program Files", L"PROGRA~1");
     fs_.AddLink(L"C:\\Documents and Settings", L"C:\\Users", true);
     fs_.AddLink(L"C:\\Games\\alias", L"C:\\Users", true);
@@ -306,6 +308,8 @@ TEST_P(GuardTest, AllowsOnlyShortcutAndIconFilesOutsideTheWindowsTree) {
       {L"C:\\Windows\\win.ini", PathVerdict::kNotAShortcut, PathVerdict::kNotAShortcut},
       {L"C:\\Users\\player\\Documents\\thesis.doc", PathVerdict::kNotAShortcut, PathVerdict::kNotAShortcut},
       {L"C:\\Users\\player\\Desktop\\folder.lnk", PathVerdict::kNotAShortcut, PathVerdict::kNotAShortcut},
+      // A short name ends in ".LNK" when the long one only starts its extension so.
+      {L"C:\\Users\\player\\Documents\\THESIS~1.LNK", PathVerdict::kNotAShortcut, PathVerdict::kNotAShortcut},
       {L"C:\\Users\\player\\Desktop\\game.lnk.", PathVerdict::kTrailingDotOrBlank, PathVerdict::kTrailingDotOrBlank},
       {L"C:\\Users\\player\\Desktop\\game.lnk::$DATA", PathVerdict::kStreamName, PathVerdict::kStreamName},
       {L"\\\\localhost\\C$\\Users\\player\\Desktop\\game.lnk", PathVerdict::kLocalShare, PathVerdict::kLocalShare},

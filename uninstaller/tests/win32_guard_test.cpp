@@ -93,6 +93,63 @@ TEST_F(Win32GuardTest, AllowsAGameFolderBelowThem) {
   }
 }
 
+// The program may run under an administrator's account while the game belongs to another
+// account: that account's profile is in the profiles folder, but no folder the system names
+// for the running account.
+TEST(Win32ProtectedFolders, ProtectEveryAccountsProfileNotOnlyTheRunningOnes) {
+  wchar_t profiles[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(GetProfilesDirectoryW(profiles, &size));
+  const std::wstring other = std::wstring(profiles) + L"\\zv_other_account_" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring game = other + L"\\Games";
+  ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(game.c_str(), nullptr));
+  {
+    CWin32PathFacts facts;
+    CWin32FileSystem file_system;
+    const CProtectedSet protected_set(ProtectedFolders(), &file_system, &facts);
+    const CInstallPathGuard guard(&protected_set, &file_system, &facts);
+    CheckedTarget target;
+    EXPECT_EQ(guard.Check(other, TargetKind::kInstallFolder, &target), PathVerdict::kProtectedFolder);
+    EXPECT_EQ(guard.Check(game, TargetKind::kInstallFolder, &target), PathVerdict::kAllowed);
+  }
+  RemoveDirectoryW(game.c_str());
+  RemoveDirectoryW(other.c_str());
+}
+
+// A profile moved out of the profiles folder (to another drive) is known by the system's list
+// of profiles only.
+TEST(Win32ProtectedFolders, ProtectAProfileKeptOutsideTheProfilesFolder) {
+  wchar_t temp[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring id = std::to_wstring(GetCurrentProcessId());
+  const std::wstring moved = std::wstring(temp) + L"zv_moved_profile_" + id;
+  const std::wstring list = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+  const std::wstring entry = list + L"\\S-1-5-21-0-0-0-" + id;
+  ASSERT_TRUE(CreateDirectoryW(moved.c_str(), nullptr));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, entry.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  // Stored as the system stores it: with a reference to expand, and no trailing separator.
+  wchar_t drive[3] = {moved[0], L':', L'\0'};
+  SetEnvironmentVariableW(L"ZV_MOVED_PROFILE_DRIVE", drive);
+  const std::wstring stored = L"%ZV_MOVED_PROFILE_DRIVE%" + moved.substr(2);
+  RegSetValueExW(key, L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(stored.c_str()),
+                 static_cast<DWORD>((stored.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  {
+    CWin32PathFacts facts;
+    CWin32FileSystem file_system;
+    const CProtectedSet protected_set(ProtectedFolders(), &file_system, &facts);
+    const CInstallPathGuard guard(&protected_set, &file_system, &facts);
+    CheckedTarget target;
+    EXPECT_EQ(guard.Check(moved, TargetKind::kInstallFolder, &target), PathVerdict::kProtectedFolder);
+  }
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, entry.c_str());
+  SetEnvironmentVariableW(L"ZV_MOVED_PROFILE_DRIVE", nullptr);
+  RemoveDirectoryW(moved.c_str());
+}
+
 TEST(ExtendedLengthPath, PrefixesDrivesAndSharesAndEndsRootsWithABackslash) {
   EXPECT_EQ(ExtendedLengthPath(L"C:\\Games\\X"), L"\\\\?\\C:\\Games\\X");
   EXPECT_EQ(ExtendedLengthPath(L"C:"), L"\\\\?\\C:\\");

@@ -16,6 +16,7 @@
 #include <userenv.h>
 
 #include "scoped_handle.h"
+#include "uninstall_entry.h"
 #include "win32_file_system.h"
 
 namespace {
@@ -92,6 +93,56 @@ void AddKnownFolders(CFolderList* list) {
   }
 }
 
+// Every account's profile folder, not only the running account's: the program often runs
+// elevated under an administrator's account, and the player's profile is then no folder the
+// system names for it.
+void AddProfileFolders(CFolderList* list) {
+  wchar_t profiles[MAX_PATH + 1] = {};
+  DWORD length = MAX_PATH;
+  if (!GetProfilesDirectoryW(profiles, &length)) return;
+  const std::wstring folder = profiles;
+  WIN32_FIND_DATAW found;
+  CScopedFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (!find.IsValid()) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L"..") {
+      list->Add((folder + L"\\" + name).c_str());
+    }
+  } while (FindNextFileW(find.Get(), &found));
+}
+
+// Profiles the system keeps elsewhere (moved to another drive), from its list of profiles.
+void AddListedProfiles(CFolderList* list) {
+  CScopedRegKey profiles;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
+                    KEY_READ | KEY_WOW64_64KEY, profiles.Receive()) != ERROR_SUCCESS) {
+    return;
+  }
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[256];
+    DWORD name_length = 256;
+    const LONG result = RegEnumKeyExW(profiles.Get(), index, name, &name_length, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_NO_MORE_ITEMS) return;
+    CScopedRegKey profile;
+    if (result != ERROR_SUCCESS ||
+        RegOpenKeyExW(profiles.Get(), name, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, profile.Receive()) != ERROR_SUCCESS) {
+      continue;
+    }
+    wchar_t stored[MAX_PATH];
+    DWORD type = 0;
+    DWORD size = sizeof(stored);
+    if (RegQueryValueExW(profile.Get(), L"ProfileImagePath", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size) !=
+            ERROR_SUCCESS ||
+        !AcceptRegistryWideText(type, stored, MAX_PATH, size)) {
+      continue;
+    }
+    wchar_t expanded[MAX_PATH] = {};
+    const DWORD length = ExpandEnvironmentStringsW(stored, expanded, MAX_PATH);  // with the terminator
+    if (length > 0 && length <= MAX_PATH) list->Add(expanded);
+  }
+}
+
 }  // namespace
 
 std::vector<ProtectedFolder> ProtectedFolders() {
@@ -122,6 +173,8 @@ std::vector<ProtectedFolder> ProtectedFolders() {
                               L"APPDATA", L"LOCALAPPDATA"}) {
     list.AddEnvironment(name);
   }
+  AddProfileFolders(&list);
+  AddListedProfiles(&list);
   AddShellFolders(&list);
   AddKnownFolders(&list);
   return list.Take();

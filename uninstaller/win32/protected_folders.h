@@ -10,9 +10,9 @@
 #include "protected_set.h"
 
 // The Windows folder (its whole tree), and every system and shell folder the system knows
-// (themselves): system, program files, profiles, the user's and the public shell folders,
-// application data, program data, the temporary folder. Asked now: call it where the
-// guard runs.
+// (themselves): system, program files, profiles (every account's), the user's and the
+// public shell folders, application data, program data, the temporary folder. Asked now:
+// call it where the guard runs.
 std::vector<ProtectedFolder> ProtectedFolders();
 
 class CWin32PathFacts : public IPathFacts {

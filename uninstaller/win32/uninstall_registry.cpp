@@ -3,10 +3,22 @@
 
 #include "uninstall_entry.h"
 
+extern "C" LONG NTAPI NtDeleteKey(HANDLE key);
+
 namespace {
 
 bool OpenKey(const std::string& path, CScopedRegKey* key) {
   return RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, kEntryKeyAccess, key->Receive()) == ERROR_SUCCESS;
+}
+
+// Deletes the key path names itself. Where that key is a link to another key, the link goes:
+// RegDeleteKey would follow it and delete the key it leads to, which may be any key.
+bool DeleteKeyItself(const std::string& path) {
+  CScopedRegKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), REG_OPTION_OPEN_LINK, DELETE, key.Receive()) != ERROR_SUCCESS) {
+    return false;
+  }
+  return NtDeleteKey(key.Get()) == 0;  // refused while the key has subkeys
 }
 
 }  // namespace
@@ -35,11 +47,9 @@ bool ReadRegistryWideText(HKEY key, const wchar_t* name, wchar_t* buffer, size_t
   return false;
 }
 
-bool DeleteUninstallKey(const UninstallTarget& target) {
-  return RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKeyPath(target).c_str()) == ERROR_SUCCESS;
-}
+bool DeleteUninstallKey(const UninstallTarget& target) { return DeleteKeyItself(UninstallKeyPath(target)); }
 
 bool DeleteEntryKeys(const UninstallTarget& target) {
   if (!DeleteUninstallKey(target)) return false;
-  return RegDeleteKeyA(HKEY_LOCAL_MACHINE, GameKeyPath(target).c_str()) == ERROR_SUCCESS;
+  return DeleteKeyItself(GameKeyPath(target));
 }

@@ -23,6 +23,7 @@ bool ReadRegistryText(HKEY key, const char* name, char* buffer, size_t capacity)
 bool ReadRegistryWideText(HKEY key, const wchar_t* name, wchar_t* buffer, size_t capacity);
 
 // Deletes the "Uninstall" key, and only when that worked the game's key too. A key that
-// still has subkeys stays. True when both went.
+// still has subkeys stays; a key that is a link to another key goes as a link, and the key
+// it leads to stays. True when both went.
 bool DeleteEntryKeys(const UninstallTarget& target);
 bool DeleteUninstallKey(const UninstallTarget& target);

@@ -348,6 +348,65 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyNameCase{"InTheGameAlone", "UNINSTALL=sub%g\\%g", "Zarvo\\sub%g\\%g", "Zarvo\\sub%g"}),
     [](const ::testing::TestParamInfo<KeyNameCase>& info) { return std::string(info.param.name); });
 
+// A registry key that is a link to another key, below HKEY_LOCAL_MACHINE, for as long as
+// this object lives: the link goes again, as a link, the key it leads to stays.
+class CRegistryLink {
+ public:
+  CRegistryLink(const std::wstring& link, const std::wstring& target) : link_(link) {
+    CScopedRegKey key;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, link.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+    made_ = true;
+    const std::wstring destination = L"\\Registry\\Machine\\" + target;
+    linked_ = RegSetValueExW(key.Get(), L"SymbolicLinkValue", 0, REG_LINK,
+                             reinterpret_cast<const BYTE*>(destination.data()),
+                             static_cast<DWORD>(destination.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
+  ~CRegistryLink() {
+    typedef LONG(NTAPI * DeleteKeyFn)(HANDLE);
+    const auto delete_key = reinterpret_cast<DeleteKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    CScopedRegKey key;
+    if (made_ && delete_key != nullptr &&
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, link_.c_str(), REG_OPTION_OPEN_LINK, DELETE, key.Receive()) ==
+            ERROR_SUCCESS) {
+      delete_key(key.Get());
+    }
+  }
+  CRegistryLink(const CRegistryLink&) = delete;
+  CRegistryLink& operator=(const CRegistryLink&) = delete;
+
+  bool linked() const { return linked_; }
+
+ private:
+  std::wstring link_;
+  bool made_ = false;
+  bool linked_ = false;
+};
+
+// Whoever may write below the publisher's key can put a link where the game's key was; the
+// removal takes the link away and leaves the key it leads to.
+TEST_F(UninstallerE2ETest, RemovesAGameKeyThatIsALinkAsALink) {
+  MakeInstallTree("game");
+  const std::string target = "Software\\E2ETarget" + suffix_;
+  WriteString("HKLM\\" + target, "DestDir", scratch_.Path("game"));
+  WriteString("HKLM\\" + target, "Keep", "marker");
+  WriteUninstallKey("Zarvo", game_, "Linked Game");
+  const CRegistryLink link(Widen("Software\\Zarvo\\" + game_), Widen(target));
+  ASSERT_TRUE(link.linked());
+  ASSERT_TRUE(LocalMachineKeyExists("Software\\Zarvo\\" + game_)) << "the link leads nowhere";
+
+  Start("UNINSTALL=" + game_);
+  ExpectConfirmation(game_ + " Uninstaller", "Linked Game" + kTitleSuffix, scratch_.Path("game"));
+  ASSERT_EQ(ui_.Press(game_ + " Uninstaller", "yes"), 0);
+  FinishAtCompletion();
+
+  EXPECT_TRUE(LocalMachineKeyExists(target)) << "the key the game's key leads to was deleted";
+  EXPECT_FALSE(KeyExists(UninstallKey("Zarvo", game_)));
+}
+
 // Through the code page, "café" reads "cafe": a sibling's name.
 TEST_F(UninstallerE2ETest, DeletesTheFolderTheRegistryNamesNotALookAlike) {
   const std::string game = u8"caf\u00e9";
