@@ -44,6 +44,16 @@ bool CFolderTreeDeleter::FindTarget(const CheckedTarget& target, CScopedNode* pa
 }
 
 DeletionOutcome CFolderTreeDeleter::DeleteTree(const CheckedTarget& target) {
+  const DeletionOutcome outcome = WalkTree(target);
+  if (outcome != DeletionOutcome::kCompleted) return outcome;
+  // Every node of the walk is closed by now, so what was marked for deletion is gone.
+  CScopedNode parent(file_system_);
+  FolderEntry entry;
+  bool changed = false;
+  return FindTarget(target, &parent, &entry, &changed) ? DeletionOutcome::kEntriesLeft : DeletionOutcome::kCompleted;
+}
+
+DeletionOutcome CFolderTreeDeleter::WalkTree(const CheckedTarget& target) {
   CScopedNode parent(file_system_);
   FolderEntry entry;
   bool changed = false;

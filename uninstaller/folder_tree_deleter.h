@@ -32,7 +32,8 @@ class IDeletionProgress {
 };
 
 enum class DeletionOutcome {
-  kCompleted,         // the walk went through; entries that could not be deleted stay
+  kCompleted,         // the walk went through and the folder is gone (or was not there)
+  kEntriesLeft,       // the walk went through, but entries it could not delete keep the folder
   kCancelled,         // the cancel flag stopped it; the folder stays
   kChanged,           // the folder is no longer the one the guard checked: nothing deleted
   kProtectedInside,   // a protected folder was found inside and left, with the folders above it
@@ -44,7 +45,8 @@ class CFolderTreeDeleter {
   CFolderTreeDeleter(IDeletionFileSystem* file_system, const IPathFacts* facts, const CProtectedSet* protected_set,
                      IDeletionProgress* progress, const std::atomic<bool>* cancel);
 
-  // Deletes the folder the guard allowed and everything below it.
+  // Deletes the folder the guard allowed and everything below it, then looks whether it is
+  // gone: what could not be deleted is reported, not taken for success.
   DeletionOutcome DeleteTree(const CheckedTarget& target);
 
   // Deletes one checked file (or a link in its place), once, without touching attributes.
@@ -62,6 +64,7 @@ class CFolderTreeDeleter {
   bool FindTarget(const CheckedTarget& target, CScopedNode* parent, FolderEntry* entry, bool* changed);
   // Whether the entry is still the object the guard checked.
   bool IsCheckedEntry(NodeId parent, const FolderEntry& entry, const CheckedTarget& target);
+  DeletionOutcome WalkTree(const CheckedTarget& target);
   bool DeleteFolder(NodeId folder, const std::wstring& location);
   bool HandleEntry(NodeId folder, const std::wstring& location, const FolderEntry& entry);
   void DeleteFileEntry(NodeId folder, const std::wstring& expected, const FolderEntry& entry);

@@ -11,6 +11,8 @@
 #define IDS_TITLE_SUFFIX 10
 #define IDS_FOLDER_LEFT 11
 #define IDS_FOLDER_LEFT_CAPTION 12
+#define IDS_ENTRIES_LEFT 13
+#define IDS_ENTRIES_LEFT_CAPTION 14
 
 // Why a folder was left in place.
 #define IDS_REASON_NOT_ABSOLUTE 20

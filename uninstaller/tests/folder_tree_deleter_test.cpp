@@ -99,7 +99,7 @@ TEST_F(FolderTreeDeleterTest, ClearsTheReadOnlyAttributeAndTriesOnceMore) {
   EXPECT_TRUE(fs_.Remaining().empty());
   EXPECT_EQ(fs_.calls(), (Paths{L"list C:", L"list C:\\MyGame", L"delete C:\\MyGame\\readonly.dat",
                                 L"normal C:\\MyGame\\readonly.dat", L"delete C:\\MyGame\\readonly.dat",
-                                L"delete C:\\MyGame"}));
+                                L"delete C:\\MyGame", L"list C:"}));  // the last: is it gone?
 }
 
 TEST_F(FolderTreeDeleterTest, LeavesAFileItCannotDeleteAndGoesOn) {
@@ -111,7 +111,8 @@ TEST_F(FolderTreeDeleterTest, LeavesAFileItCannotDeleteAndGoesOn) {
   fs_.AddFile(L"C:\\MyGame\\z.dat");
   fs_.Lock(L"C:\\MyGame\\logs\\open.log");
 
-  EXPECT_EQ(Delete(L"C:\\MyGame"), DeletionOutcome::kCompleted);
+  // What stays keeps its folders, and that is reported rather than taken for success.
+  EXPECT_EQ(Delete(L"C:\\MyGame"), DeletionOutcome::kEntriesLeft);
 
   EXPECT_EQ(fs_.Remaining(), (Paths{L"C:\\MyGame", L"C:\\MyGame\\logs", L"C:\\MyGame\\logs\\open.log"}));
   EXPECT_EQ(progress_.position_, 5u);
@@ -131,7 +132,7 @@ TEST_F(FolderTreeDeleterTest, AMissingFolderDeletesNothing) {
 TEST_F(FolderTreeDeleterTest, AFileInPlaceOfTheFolderStays) {
   fs_.AddFile(L"C:\\MyGame");
 
-  EXPECT_EQ(Delete(L"C:\\MyGame"), DeletionOutcome::kCompleted);
+  EXPECT_EQ(Delete(L"C:\\MyGame"), DeletionOutcome::kEntriesLeft);
 
   EXPECT_TRUE(fs_.Exists(L"C:\\MyGame"));
 }
@@ -266,6 +267,9 @@ class LinkWalkTest : public FolderTreeDeleterTest, public ::testing::WithParamIn
                           L"D:\\Empty", L"D:\\config.ini", L"D:\\notes.txt"};
   bool wine_ = false;
 
+  // A system that cannot remove a link as a link keeps it, and the folder that holds it.
+  DeletionOutcome LinkLeftOutcome() const { return wine_ ? DeletionOutcome::kEntriesLeft : DeletionOutcome::kCompleted; }
+
   // What is left of the tree besides the outside: its links, where they cannot go as links.
   Paths LeftOutside() const {
     Paths outside;
@@ -284,7 +288,7 @@ TEST_P(LinkWalkTest, RemovesLinksWithoutTouchingTheirTargets) {
   fs_.AddLink(L"C:\\MyGame\\notes.txt", L"D:\\notes.txt", false);
   fs_.AddFile(L"C:\\MyGame\\game.exe");
 
-  EXPECT_EQ(Delete(L"C:\\MyGame"), DeletionOutcome::kCompleted);
+  EXPECT_EQ(Delete(L"C:\\MyGame"), LinkLeftOutcome());
 
   EXPECT_EQ(LeftOutside(), kOutside);
   for (const std::wstring& call : fs_.calls()) {
@@ -301,7 +305,7 @@ TEST_P(LinkWalkTest, RemovesATopFolderThatIsALinkAsALink) {
   fs_.AddFolder(L"C:\\Games");
   fs_.AddLink(L"C:\\Games\\MyGame", L"D:\\Saves", true);
 
-  EXPECT_EQ(Delete(L"C:\\Games\\MyGame"), DeletionOutcome::kCompleted);
+  EXPECT_EQ(Delete(L"C:\\Games\\MyGame"), LinkLeftOutcome());
 
   EXPECT_EQ(LeftOutside(), kOutside);
   EXPECT_EQ(fs_.Exists(L"C:\\Games\\MyGame"), wine_);
@@ -318,7 +322,7 @@ TEST_P(LinkWalkTest, NeverEntersAFolderSwappedForALinkAfterTheListing) {
     fs_.AddLink(L"C:\\MyGame\\data", L"D:\\Saves", true);
   });
 
-  EXPECT_EQ(Delete(L"C:\\MyGame"), DeletionOutcome::kCompleted);
+  EXPECT_EQ(Delete(L"C:\\MyGame"), LinkLeftOutcome());
 
   EXPECT_EQ(LeftOutside(), kOutside);
   EXPECT_FALSE(fs_.Exists(L"C:\\MyGame\\b.dat"));

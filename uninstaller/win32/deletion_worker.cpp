@@ -30,6 +30,7 @@ PathVerdict LeftReason(DeletionOutcome outcome) {
     case DeletionOutcome::kChanged: return PathVerdict::kChanged;
     case DeletionOutcome::kProtectedInside: return PathVerdict::kProtectedFolder;
     case DeletionOutcome::kCompleted:
+    case DeletionOutcome::kEntriesLeft:
     case DeletionOutcome::kCancelled: break;
   }
   return PathVerdict::kAllowed;
@@ -95,7 +96,9 @@ void CDeletionWorker::Run() {
     CTickClock clock;
     CPacedProgress paced(progress_, &clock);
     CFolderTreeDeleter deleter(&file_system, &system_->facts(), &system_->protected_set(), &paced, &cancel_);
-    verdict = LeftReason(deleter.DeleteTree(checked));
+    const DeletionOutcome outcome = deleter.DeleteTree(checked);
+    entries_left_.store(outcome == DeletionOutcome::kEntriesLeft);
+    verdict = LeftReason(outcome);
     paced.Flush();  // the window ends on the final state, whatever the pace held back
   }
   if (verdict != PathVerdict::kAllowed) {

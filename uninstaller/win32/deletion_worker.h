@@ -39,6 +39,9 @@ class CDeletionWorker {
   // Why the install folder was left in place; kAllowed when it was deleted (or was not
   // there). Meaningful once the completion message has arrived.
   PathVerdict left_reason() const { return left_reason_.load(); }
+  // Whether entries it could not delete (files in use, say) keep the install folder.
+  // Meaningful once the completion message has arrived.
+  bool entries_left() const { return entries_left_.load(); }
   const std::wstring& install_folder() const { return install_folder_; }
 
  private:
@@ -52,5 +55,6 @@ class CDeletionWorker {
   HWND notify_window_;
   std::atomic<bool> cancel_{false};
   std::atomic<PathVerdict> left_reason_{PathVerdict::kAllowed};
+  std::atomic<bool> entries_left_{false};
   CScopedKernelHandle thread_;
 };

@@ -164,6 +164,11 @@ void CStatusWindow::OnCompletion() {
     PostQuitMessage(0);
     return;
   }
+  if (worker_ && worker_->entries_left()) {
+    ShowEntriesLeft(worker_->install_folder());
+    PostQuitMessage(0);
+    return;
+  }
   const std::string text = LoadResourceText(instance_, IDS_REMOVE_COMPLETE);
   const std::string caption = LoadResourceText(instance_, IDS_REMOVE_COMPLETE_CAPTION);
   MessageBoxA(window_, text.c_str(), caption.c_str(), MB_OK);
@@ -174,6 +179,12 @@ void CStatusWindow::ShowFolderLeft(PathVerdict reason, const std::wstring& folde
   const std::wstring text = FormatTwoArguments(LoadResourceTextW(instance_, IDS_FOLDER_LEFT), folder,
                                                LoadResourceTextW(instance_, ReasonTextId(reason)));
   const std::wstring caption = LoadResourceTextW(instance_, IDS_FOLDER_LEFT_CAPTION);
+  MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void CStatusWindow::ShowEntriesLeft(const std::wstring& folder) {
+  const std::wstring text = FormatTwoArguments(LoadResourceTextW(instance_, IDS_ENTRIES_LEFT), folder, L"");
+  const std::wstring caption = LoadResourceTextW(instance_, IDS_ENTRIES_LEFT_CAPTION);
   MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 

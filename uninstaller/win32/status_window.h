@@ -62,6 +62,8 @@ class CStatusWindow : public IDeletionProgress {
   void OnCompletion();
   // Says which folder was left in place and why.
   void ShowFolderLeft(PathVerdict reason, const std::wstring& folder);
+  // Says that the deletion went through but left entries it could not delete, and where.
+  void ShowEntriesLeft(const std::wstring& folder);
   void OnDestroy();
 
   HINSTANCE instance_;

@@ -125,6 +125,11 @@ void RunUninstaller(HINSTANCE instance, int show_command) {
   if (MessageBoxA(nullptr, LoadResourceText(instance, IDS_CONFIRM_REMOVE).c_str(), title.c_str(), MB_YESNO) != IDYES) {
     return;
   }
+  // It may have been started in the folder it deletes, and a process's current folder cannot
+  // be removed. Paths are absolute by then (the guard refuses others), so nothing else moves.
+  wchar_t system_folder[MAX_PATH + 1] = {};
+  const UINT length = GetSystemDirectoryW(system_folder, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) SetCurrentDirectoryW(system_folder);
   // Without a worker the window could never end, so the program ends with nothing deleted.
   if (!window.StartDeletion(target, entry.install_folder, entry.system)) return;
   RunMessageLoop();

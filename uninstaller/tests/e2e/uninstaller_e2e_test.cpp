@@ -134,7 +134,8 @@ TEST_F(UninstallerE2ETest, AcceptsAnInstallFolderWithATrailingBackslash) {
   EXPECT_FALSE(KeyExists(GameKey("Zarvo", game_)));
 }
 
-TEST_F(UninstallerE2ETest, ReportsCompletionWithFilesLeftOver) {
+// A file in use stays, and with it its folders: the player is told so, not that all went.
+TEST_F(UninstallerE2ETest, ReportsTheFolderThatFilesInUseKeep) {
   MakeInstallTree("game");
   WriteGameKey("Zarvo", game_, scratch_.Path("game"));
   WriteUninstallKey("Zarvo", game_, "Busy Game");
@@ -147,7 +148,7 @@ TEST_F(UninstallerE2ETest, ReportsCompletionWithFilesLeftOver) {
   Start("UNINSTALL=" + game_);
   ExpectConfirmation(game_ + " Uninstaller", "Busy Game" + kTitleSuffix, scratch_.Path("game"));
   ASSERT_EQ(ui_.Press(game_ + " Uninstaller", "yes"), 0);
-  const UiWindow main = FinishAtCompletion();
+  const UiWindow main = FinishWithEntriesLeft(scratch_.Path("game"));
   held.Close();
 
   ASSERT_NE(main.Progress(), nullptr);
@@ -275,15 +276,15 @@ TEST_F(UninstallerE2ETest, RemovesAFolderLinkWithoutEnteringIt) {
   Start("UNINSTALL=" + game_);
   ExpectConfirmation(game_ + " Uninstaller", "Link Game" + kTitleSuffix, scratch_.Path("game"));
   ASSERT_EQ(ui_.Press(game_ + " Uninstaller", "yes"), 0);
-  const UiWindow main = FinishAtCompletion();
+  // Wine cannot remove a folder link from a program (Windows can): the link stays, and with
+  // it the folder, and the player is told so.
+  const UiWindow main = FinishWithEntriesLeft(scratch_.Path("game"));
 
   ASSERT_NE(main.Progress(), nullptr);
   EXPECT_EQ(main.Progress()->position, kInstallTreeEntries + 1) << "the link counts as one entry";
   EXPECT_EQ(ListTree(scratch_.Path("outside")),
             (std::vector<std::string>{"keep.txt", "nested", "nested\\keep.dat"}));
-  // Wine cannot remove a folder link from a program; on Windows the link and the folder go.
-  const std::vector<std::string> left = ListTree(scratch_.Path("game"));
-  EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"saves"}) << testing::PrintToString(left);
+  EXPECT_EQ(ListTree(scratch_.Path("game")), std::vector<std::string>{"saves"});
 }
 
 TEST_F(UninstallerE2ETest, DeletesEntriesBeyondTheClassicPathLimit) {
@@ -305,7 +306,8 @@ TEST_F(UninstallerE2ETest, DeletesEntriesBeyondTheClassicPathLimit) {
 
 // The program list may start the program in the game's folder, which is then its current
 // folder: the tree is emptied all the same.
-TEST_F(UninstallerE2ETest, EmptiesTheFolderItWasStartedIn) {
+// A process's current folder cannot be removed, so the program leaves the one it started in.
+TEST_F(UninstallerE2ETest, RemovesTheFolderItWasStartedIn) {
   MakeInstallTree("game");
   WriteGameKey("Zarvo", game_, scratch_.Path("game"));
   WriteUninstallKey("Zarvo", game_, "Current Game");
@@ -317,7 +319,7 @@ TEST_F(UninstallerE2ETest, EmptiesTheFolderItWasStartedIn) {
 
   ASSERT_NE(main.Progress(), nullptr);
   EXPECT_EQ(main.Progress()->position, kInstallTreeEntries);
-  EXPECT_TRUE(ListTree(scratch_.Path("game")).empty()) << testing::PrintToString(ListTree(scratch_.Path("game")));
+  EXPECT_FALSE(scratch_.Exists("game")) << testing::PrintToString(ListTree(scratch_.Path("game")));
 }
 
 // Relative paths would name whatever lies below the folder the program was started in; the

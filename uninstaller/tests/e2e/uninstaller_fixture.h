@@ -119,6 +119,18 @@ class UninstallerE2ETest : public ::testing::Test {
     return main;
   }
 
+  // The end when entries could not be deleted: the box names the folder they keep.
+  UiWindow FinishWithEntriesLeft(const std::string& folder) {
+    const UiWindow box = ui_.ReadDialog(kEntriesLeftCaption, 60000);
+    EXPECT_TRUE(box.found()) << Describe(box);
+    EXPECT_EQ(box.StaticTexts(), std::vector<std::string>{EntriesLeftText(folder)});
+    const UiWindow main = ui_.Read(kMainClass, nullptr);
+    EXPECT_TRUE(main.found()) << Describe(main);
+    EXPECT_EQ(ui_.Press(kEntriesLeftCaption, "ok"), 0);
+    EXPECT_EQ(WaitForExit(), 0);
+    return main;
+  }
+
   std::string suffix_;
   std::string game_;
   CScratchFolder scratch_{"zv_uninst_e2e"};

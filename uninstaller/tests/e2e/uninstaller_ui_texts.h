@@ -17,6 +17,7 @@ inline const std::string kDoneCaption = u8"게임이 삭제 되었습니다.";
 inline const std::string kTitleSuffix = u8" 삭제";
 inline const std::string kMainClass = "ZarvoUninstaller";
 inline const std::string kFolderLeftCaption = u8"게임 폴더를 삭제하지 않았습니다";
+inline const std::string kEntriesLeftCaption = u8"일부 항목을 삭제하지 못했습니다";
 
 // Why a folder was left in place, as the program says it.
 inline const std::string kReasonNotAbsolute = u8"드라이브부터 시작하는 전체 경로가 아닙니다.";
@@ -28,6 +29,11 @@ inline const std::string kReasonProtectedFolder = u8"시스템이나 사용자�
 
 inline std::string FolderLeftText(const std::string& folder, const std::string& reason) {
   return u8"게임 폴더를 삭제하지 않고 그대로 두었습니다.\n\n폴더: " + folder + u8"\n이유: " + reason;
+}
+
+inline std::string EntriesLeftText(const std::string& folder) {
+  return u8"게임을 삭제했지만 지우지 못한 항목이 남아 있습니다.\n사용 중인 프로그램을 닫은 뒤 남은 폴더를 직접 지워 주세요.\n\n폴더: " +
+         folder;
 }
 
 inline std::string NotFoundText(const std::string& game) {
