@@ -93,6 +93,17 @@ TEST_F(Win32GuardTest, AllowsAGameFolderBelowThem) {
   }
 }
 
+// An install folder checked by a guard that learns the system's folders now, after the test
+// made the one it is about.
+PathVerdict CheckWithFoldersLearntNow(const std::wstring& path) {
+  CWin32PathFacts facts;
+  CWin32FileSystem file_system;
+  const CProtectedSet protected_set(ProtectedFolders(), &file_system, &facts);
+  const CInstallPathGuard guard(&protected_set, &file_system, &facts);
+  CheckedTarget target;
+  return guard.Check(path, TargetKind::kInstallFolder, &target);
+}
+
 // The program may run under an administrator's account while the game belongs to another
 // account: that account's profile is in the profiles folder, but no folder the system names
 // for the running account.
@@ -104,15 +115,8 @@ TEST(Win32ProtectedFolders, ProtectEveryAccountsProfileNotOnlyTheRunningOnes) {
   const std::wstring game = other + L"\\Games";
   ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(game.c_str(), nullptr));
-  {
-    CWin32PathFacts facts;
-    CWin32FileSystem file_system;
-    const CProtectedSet protected_set(ProtectedFolders(), &file_system, &facts);
-    const CInstallPathGuard guard(&protected_set, &file_system, &facts);
-    CheckedTarget target;
-    EXPECT_EQ(guard.Check(other, TargetKind::kInstallFolder, &target), PathVerdict::kProtectedFolder);
-    EXPECT_EQ(guard.Check(game, TargetKind::kInstallFolder, &target), PathVerdict::kAllowed);
-  }
+  EXPECT_EQ(CheckWithFoldersLearntNow(other), PathVerdict::kProtectedFolder);
+  EXPECT_EQ(CheckWithFoldersLearntNow(game), PathVerdict::kAllowed);
   RemoveDirectoryW(game.c_str());
   RemoveDirectoryW(other.c_str());
 }
@@ -137,14 +141,7 @@ TEST(Win32ProtectedFolders, ProtectAProfileKeptOutsideTheProfilesFolder) {
   RegSetValueExW(key, L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(stored.c_str()),
                  static_cast<DWORD>((stored.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
-  {
-    CWin32PathFacts facts;
-    CWin32FileSystem file_system;
-    const CProtectedSet protected_set(ProtectedFolders(), &file_system, &facts);
-    const CInstallPathGuard guard(&protected_set, &file_system, &facts);
-    CheckedTarget target;
-    EXPECT_EQ(guard.Check(moved, TargetKind::kInstallFolder, &target), PathVerdict::kProtectedFolder);
-  }
+  EXPECT_EQ(CheckWithFoldersLearntNow(moved), PathVerdict::kProtectedFolder);
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, entry.c_str());
   SetEnvironmentVariableW(L"ZV_MOVED_PROFILE_DRIVE", nullptr);
   RemoveDirectoryW(moved.c_str());
