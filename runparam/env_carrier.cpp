@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
 #include "zv_format.h"
@@ -83,18 +84,20 @@ namespace {
 bool SetEnvCarrierChunks(const char* text) {
   const size_t length = std::strlen(text);
   // The list first: a carrier whose list could not be read back could not be cleared either.
+  std::vector<std::string> chunk_names;
   std::string names;
-  for (size_t offset = 0, number = 1; offset < length; offset += kEnvCarrierChunkSize, ++number) {
+  for (size_t offset = 0; offset < length; offset += kEnvCarrierChunkSize) {
+    char name[64];
+    ZVFormat(name, sizeof(name), "%s_%d", kEnvCarrierDataName, static_cast<int>(chunk_names.size() + 1));
+    chunk_names.emplace_back(name);
     if (!names.empty()) names += '|';
-    names += std::string(kEnvCarrierDataName) + '_' + std::to_string(number);
+    names += name;
     if (names.size() >= kEnvCarrierListCapacity) return false;
   }
-  int number = 1;
-  for (size_t offset = 0; offset < length; offset += kEnvCarrierChunkSize, ++number) {
-    char name[64];
-    ZVFormat(name, sizeof(name), "%s_%d", kEnvCarrierDataName, number);
+  for (size_t i = 0; i < chunk_names.size(); ++i) {
+    const size_t offset = i * kEnvCarrierChunkSize;
     const std::string chunk(text + offset, length - offset < kEnvCarrierChunkSize ? length - offset : kEnvCarrierChunkSize);
-    if (!ZVSetEnv(name, chunk.c_str())) return false;
+    if (!ZVSetEnv(chunk_names[i].c_str(), chunk.c_str())) return false;
   }
   return ZVSetEnv(kEnvCarrierListName, names.c_str()) && ZVSetEnv(kEnvCarrierVersionName, kEnvCarrierVersion);
 }
